@@ -1,0 +1,87 @@
+#include "shared/APIUtils.h"
+
+#include "shared/DelphiFormat.h"
+#include "shared/GbkText.h"
+
+namespace rk {
+
+std::string IpToStr(std::uint32_t a) {
+  return Format("%d.%d.%d.%d", {a & 0xFF, (a >> 8) & 0xFF, (a >> 16) & 0xFF, (a >> 24) & 0xFF});
+}
+
+std::string EscapeHtmlLine(std::string_view text) {
+  std::size_t crlf = text.find("\r\n");
+  if (crlf != std::string_view::npos) text = text.substr(0, crlf);
+  std::string out;
+  out.reserve(text.size() + 16);
+  for (char c : text) {
+    if (c == '<') out += "&lt;";
+    else if (c == '>') out += "&gt;";
+    else out += c;
+  }
+  return out;
+}
+
+std::string EscapeHtmlAttr(std::string_view text) {
+  std::string line = EscapeHtmlLine(text);
+  std::string out;
+  out.reserve(line.size());
+  for (char c : line) {
+    if (c == '"') out += "&quot;";
+    else out += c;
+  }
+  return out;
+}
+
+std::string MaskIp(std::string_view address) {
+  std::size_t dot = address.rfind('.');
+  if (dot == std::string_view::npos) return "***";
+  return std::string(address.substr(0, dot + 1)) + "***";
+}
+
+std::string FixedFieldText(std::string_view field, std::size_t width) {
+  if (field.empty()) return {};
+  std::size_t n = static_cast<unsigned char>(field[0]);
+  if (n > width) n = width;
+  if (n > field.size() - 1) n = field.size() - 1;
+  std::string_view text = field.substr(1, n);
+  std::size_t zero = text.find('\0');
+  if (zero != std::string_view::npos) text = text.substr(0, zero);
+  return std::string(text);
+}
+
+void BrandName(std::int32_t platformType, std::string& text) {
+  if (platformType == 1 || platformType == 2) text = "Vemora";
+}
+
+void PlatformName(std::int32_t platformType, std::string& text) {
+  if (platformType == 1) text = "Platform1";
+  else if (platformType == 2) text = "Platform2";
+}
+
+bool IsHighVip(std::int32_t role, std::int32_t vip) {
+  role &= 0xFF;
+  vip &= 0xFFFF;
+  return vip == 1050 || vip == 1060 || vip == 1065 || vip == 1070 || role == 100 || role == 200;
+}
+
+std::string Ellipsize(std::string_view text, std::int32_t maxLen) {
+  if (maxLen > 0 && text.size() < static_cast<std::size_t>(maxLen)) return std::string(text);
+  long long stop = static_cast<long long>(maxLen) - 3;
+  std::size_t pos = 0;
+  while (pos < text.size() && static_cast<long long>(pos) < stop) pos += GbkCharSize(text, pos);
+  return std::string(text.substr(0, pos)) + "...";
+}
+
+std::string PickMacAddress(const std::vector<std::array<std::uint8_t, 6>>& adapters) {
+  for (const auto& a : adapters) {
+    std::string text = Format("%.2x-%.2x-%.2x-%.2x-%.2x-%.2x", {a[0], a[1], a[2], a[3], a[4], a[5]});
+    if (text.find("00-50-56") != std::string::npos || text.find("00-53-45") != std::string::npos ||
+        text == "00-00-00-00-00-00")
+      continue;
+    return text;
+  }
+  return {};
+}
+
+}  // namespace rk

@@ -1,0 +1,52 @@
+#include "shared/GbkText.h"
+
+namespace rk {
+namespace {
+bool IsLead(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
+bool IsTrail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+}  // namespace
+
+std::size_t GbkCharSize(std::string_view text, std::size_t pos) {
+  if (pos >= text.size()) return 0;
+  if (IsLead(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() &&
+      IsTrail(static_cast<unsigned char>(text[pos + 1])))
+    return 2;
+  return 1;
+}
+
+std::string_view GbkCut(std::string_view text, std::size_t maxBytes) {
+  if (text.size() <= maxBytes) return text;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t n = GbkCharSize(text, pos);
+    if (pos + n > maxBytes) break;
+    pos += n;
+  }
+  return text.substr(0, pos);
+}
+
+std::size_t GbkFind(std::string_view text, std::string_view marker, std::size_t from) {
+  if (marker.empty()) return from <= text.size() ? from : std::string_view::npos;
+  for (std::size_t pos = from; pos < text.size(); pos += GbkCharSize(text, pos)) {
+    if (text.compare(pos, marker.size(), marker) == 0) return pos;
+  }
+  return std::string_view::npos;
+}
+
+std::string GbkReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  if (from.empty()) return std::string(text);
+  std::string out;
+  out.reserve(text.size());
+  std::size_t pos = 0;
+  for (;;) {
+    std::size_t hit = GbkFind(text, from, pos);
+    if (hit == std::string_view::npos) break;
+    out.append(text.substr(pos, hit - pos));
+    out.append(to);
+    pos = hit + from.size();
+  }
+  out.append(text.substr(pos));
+  return out;
+}
+
+}  // namespace rk
