@@ -51,7 +51,7 @@ constexpr ReceivedType kReceived[] = {
     {MSG_KICKED, "MSG_KICKED", 95, VarPart::None, 0, 0, false},
     {MSG_CHAT, "MSG_CHAT", 98, VarPart::LongText, 94, 0, false},
     {MSG_TEMP_ADMIN_ADDED, "MSG_TEMP_ADMIN_ADDED", 94, VarPart::None, 0, 0, false},
-    {MSG_ROOM_LOGIN_REPLY, "MSG_ROOM_LOGIN_REPLY", 435, VarPart::None, 0, 0, false},
+    {MSG_ROOM_LOGIN_REPLY, "MSG_ROOM_LOGIN_REPLY", 435, VarPart::Refusal, 28, 0, false},
     {MSG_USER_ENTERED, "MSG_USER_ENTERED", 83, VarPart::None, 0, 0, false},
     {MSG_USER_LIST, "MSG_USER_LIST", 32, VarPart::Entries, 28, 55, false},
     {MSG_MIC_LIST, "MSG_MIC_LIST", 32, VarPart::Entries, 28, 62, false},
@@ -155,6 +155,11 @@ std::optional<std::uint64_t> RequiredLength(const ReceivedType& type, const Pack
       if (!r.Has(type.varOffset, 1)) return std::nullopt;
       const std::uint64_t text = std::uint64_t{type.varOffset} + 1 + std::min<std::uint64_t>(r.U8(type.varOffset), kTextToEndWidth);
       return std::max(fixed, text);
+    }
+    case VarPart::Refusal: {
+      const std::uint64_t refusal = std::uint64_t{type.varOffset} + 1 + 100;
+      if (r.Has(type.varOffset, 1) && r.U8(type.varOffset) != 0 && r.size() >= refusal) return refusal;
+      return fixed;
     }
   }
   return std::nullopt;

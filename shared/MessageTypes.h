@@ -118,6 +118,7 @@ enum class VarPart : std::uint8_t {
   Entries,    // i32 count at varOffset, then count x entrySize bytes after the fixed part
   LongText,   // u32 n at varOffset, then n bytes after the fixed part
   TextToEnd,  // length byte at varOffset, then min(length, 255) bytes
+  Refusal,    // a non-empty SS[100] error text at varOffset ends the message after it; else fixedSize
 };
 
 // A message the engine handles: the bytes its handler reads.
@@ -145,8 +146,8 @@ std::optional<std::uint32_t> SentMessageSize(std::uint32_t code, std::uint64_t t
 // the type is not handled or the counts cannot be read.
 std::optional<std::uint64_t> RequiredLength(const ReceivedType& type, const PacketReader& msg);
 
-// True when msg is long enough for its handler (type taken from +4). The login reply's shorter
-// refusal form is the login handler's own check.
+// True when msg is long enough for its handler (type taken from +4). A login reply is complete at
+// 129 bytes when it carries an error text (a refusal), else at 435.
 bool MessageLongEnough(const PacketReader& msg);
 bool MessageLongEnough(std::uint32_t code, const PacketReader& msg);
 

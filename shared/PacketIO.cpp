@@ -4,21 +4,11 @@
 #include <bit>
 #include <cstring>
 
-#include "shared/TextCodec.h"
+#include "shared/GbkText.h"
 
 namespace rk {
 
 static_assert(std::endian::native == std::endian::little, "the wire format and records are little-endian");
-
-std::string_view GbkSafePrefix(std::string_view gbk, std::size_t maxBytes) {
-  std::size_t i = 0;
-  while (i < gbk.size()) {
-    std::size_t step = (IsGbkLeadByte(static_cast<unsigned char>(gbk[i])) && i + 1 < gbk.size()) ? 2 : 1;
-    if (i + step > maxBytes) break;
-    i += step;
-  }
-  return gbk.substr(0, i);
-}
 
 // ---- PacketReader ----
 
@@ -166,7 +156,7 @@ void PacketWriter::FixedText(std::size_t offset, std::size_t width, std::string_
 }
 
 void PacketWriter::FixedTextGbk(std::size_t offset, std::size_t width, std::string_view text) {
-  FixedText(offset, width, GbkSafePrefix(text, std::min(width, std::size_t{255})));
+  FixedText(offset, width, GbkCut(text, std::min(width, std::size_t{255})));
 }
 
 void PacketWriter::LongText(std::size_t offset, std::string_view text) {

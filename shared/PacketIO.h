@@ -15,9 +15,6 @@ namespace rk {
 // Width used for a length-prefixed text that runs to the end of a message when none is given.
 inline constexpr std::size_t kTextToEndWidth = 255;
 
-// Longest prefix of gbk of at most maxBytes bytes that does not split a double-byte character.
-std::string_view GbkSafePrefix(std::string_view gbk, std::size_t maxBytes);
-
 class PacketReader {
  public:
   PacketReader(const std::uint8_t* data, std::size_t size) : data_(data), size_(data ? size : 0) {}
@@ -92,7 +89,7 @@ class PacketWriter {
 
   // SS[width]: length byte and the first min(size, width) bytes of text; the rest of the field stays zero.
   void FixedText(std::size_t offset, std::size_t width, std::string_view text);
-  // SS[width] cut so that no double-byte GBK character is split.
+  // SS[width] cut with GbkCut, so that no double-byte GBK character is split.
   void FixedTextGbk(std::size_t offset, std::size_t width, std::string_view text);
   // u32 byte count and the bytes; the message size must leave room for them.
   void LongText(std::size_t offset, std::string_view text);

@@ -48,6 +48,7 @@ using LeF64 = Le<double>;
 // SS[N]: a length byte, then up to N characters, then zero bytes up to N.
 template <std::size_t N>
 struct FixedText {
+  static_assert(N >= 1 && N <= 255, "the length byte holds at most 255");
   std::uint8_t length;
   char text[N];
 

@@ -92,6 +92,10 @@ TEST(MessageCatalogue, LengthCheckFollowsFixedSizesCountsAndTexts) {
       {"broadcast no length byte", rk::MSG_SYSTEM_BROADCAST, 28, 0, 0, false, false},
       {"user ip empty location", rk::MSG_USER_IP, 37, 36, 0, true, true},
       {"user ip location", rk::MSG_USER_IP, 39, 36, 3, true, false},
+      {"login refusal", rk::MSG_ROOM_LOGIN_REPLY, 129, 28, 5, true, true},
+      {"login refusal cut short", rk::MSG_ROOM_LOGIN_REPLY, 128, 28, 5, true, false},
+      {"login success short", rk::MSG_ROOM_LOGIN_REPLY, 434, 0, 0, false, false},
+      {"login success", rk::MSG_ROOM_LOGIN_REPLY, 435, 0, 0, false, true},
   };
   for (const auto& c : cases) {
     auto m = Message(c.type, c.size);

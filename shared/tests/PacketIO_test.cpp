@@ -152,7 +152,12 @@ TEST(PacketWriter, GbkSafeCutNeverSplitsADoubleByteCharacter) {
   const Case cases[] = {
       {"中文", 4, "中文"}, {"中文", 3, "中"}, {"a中", 2, "a"}, {"ab", 0, ""}, {"a\x81", 2, "a\x81"},
   };
-  for (const auto& c : cases) EXPECT_EQ(rk::GbkSafePrefix(c.in, c.max), c.want) << c.max;
+  for (const auto& c : cases) {
+    PacketWriter field(1 + c.max);
+    field.FixedTextGbk(0, c.max, c.in);
+    PacketReader r(field.data(), field.size());
+    EXPECT_EQ(r.FixedText(0, c.max), c.want) << c.max;
+  }
 }
 
 TEST(PacketWriter, LongTextAndOutOfRangeWrites) {
