@@ -86,7 +86,8 @@ std::string PacketReader::ZeroTerminated(std::size_t offset, std::size_t width) 
 
 PacketWriter::PacketWriter(std::size_t size) : owned_(size, 0), data_(owned_.data()), size_(size) {}
 
-PacketWriter::PacketWriter(std::span<std::uint8_t> target) : data_(target.data()), size_(target.size()) {
+PacketWriter::PacketWriter(std::span<std::uint8_t> target)
+    : data_(target.data()), size_(target.data() ? target.size() : 0) {
   if (size_) std::memset(data_, 0, size_);
 }
 

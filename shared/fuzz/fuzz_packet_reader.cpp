@@ -1,6 +1,7 @@
 // Arbitrary bytes through the packet reader, the catalogue's length check and the record copies.
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "shared/MessageTypes.h"
 #include "shared/OleDate.h"
@@ -66,6 +67,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (!rk::ReadRecord(r, 32 + static_cast<std::size_t>(i) * sizeof(rk::UserRecord), u)) __builtin_trap();
       (void)u.nick.Get();
     }
+  }
+  // Requests built from the input: every write is bounds-checked against the exact size.
+  if (size >= 2) {
+    const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
+    const rk::SentType& t = rk::SentTypes()[data[0] % rk::SentTypes().size()];
+    rk::PacketWriter w = rk::StartRequest(t.code, {1, 2, 3, 4, 5}, t.hasLongText ? text.size() : 0);
+    if (!w.ok()) __builtin_trap();
+    const std::size_t at = data[1];
+    w.FixedText(at, data[1] % 64, text);
+    w.FixedTextGbk(at, data[1] % 64, text);
+    w.ZeroTerminated(at, data[1] % 64, text);
+    w.LongText(at, text);
+    w.F64(at, 1.0);
   }
   return 0;
 }

@@ -45,6 +45,31 @@ TEST(Records, RoomRecordRoundTripsWithItsUnusedBytes) {
   EXPECT_TRUE(std::equal(msg.begin() + 28, msg.end(), out.data() + 28));
 }
 
+TEST(Records, FieldsAssignedInARecordLandAtTheirWireOffsets) {
+  rk::SessionRecord s = rk::ZeroRecord<rk::SessionRecord>();
+  s.ownId = -1;
+  s.gold = 0x01020304;
+  s.word2 = 0xBEEF;
+  s.ownMicType = rk::MicType::kNotOnMic;
+  s.giftGuardTick = 0xFFFFFFFEu;
+  rk::GiftBroadcastRecord g = rk::ZeroRecord<rk::GiftBroadcastRecord>();
+  g.date = 36526.5;
+  rk::PacketWriter w(sizeof s + sizeof g);
+  rk::WriteRecord(w, 0, s);
+  rk::WriteRecord(w, sizeof s, g);
+  ASSERT_TRUE(w.ok());
+  rk::PacketReader r(w.data(), w.size());
+  EXPECT_EQ(r.I32(0), -1);
+  EXPECT_EQ(r.U8(110), 0x04);  // low byte first
+  EXPECT_EQ(r.U32(110), 0x01020304u);
+  EXPECT_EQ(r.U16(124), 0xBEEF);
+  EXPECT_EQ(r.I16(142), -1);
+  EXPECT_EQ(r.U32(164), 0xFFFFFFFEu);
+  EXPECT_EQ(r.F64(sizeof s + 105), 36526.5);
+  const std::int32_t gold = s.gold;  // reads back like the plain type
+  EXPECT_EQ(gold + 1, 0x01020305);
+}
+
 TEST(Records, FixedTextAndNoticesReadWithinTheirWidth) {
   rk::FixedText<4> f;
   f.Set("abcdef");
