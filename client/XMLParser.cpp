@@ -1,6 +1,6 @@
 #include "client/XMLParser.h"
 
-#include <new>
+#include <exception>
 
 #include "client/XmlScanner.h"
 #include "client/XmlText.h"
@@ -69,7 +69,7 @@ std::unique_ptr<TXMLTag> ParseXmlText(std::string_view text) {
     TXMLTagParser parser;
     if (!parser.Parse(text)) return nullptr;
     return parser.TakeFirst();
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {  // out of memory on a huge text
     return nullptr;
   }
 }

@@ -76,11 +76,10 @@ std::string DecodeXmlEntities(std::string_view text) {
     std::size_t amp = text.find('&', i);  // '&' and ';' are below 0x40: never trail bytes
     if (amp == std::string_view::npos) break;
     out.append(text.substr(i, amp - i));
-    std::size_t semi = text.find(';', amp + 1);
     constexpr std::size_t kLongestReference = 10;  // "#x10FFFF" and leading zeros to spare
-    if (semi != std::string_view::npos && semi - amp - 1 <= kLongestReference &&
-        DecodeReference(text.substr(amp + 1, semi - amp - 1), out)) {
-      i = semi + 1;
+    std::size_t semi = text.substr(amp + 1, kLongestReference + 1).find(';');
+    if (semi != std::string_view::npos && DecodeReference(text.substr(amp + 1, semi), out)) {
+      i = amp + semi + 2;
     } else {
       out.push_back('&');
       i = amp + 1;

@@ -44,6 +44,7 @@ TEST(XMLParser, BuildsTreesFromDocuments) {
        "<a t=\"&lt;AB&amp;&quot;&apos;&gt;\">&lt;C&amp;</a>"},
       {"<a>&bogus; &#0; &#xD800; &#1114112; &#12a; & &amp</a>",
        "<a>&amp;bogus; &amp;#0; &amp;#xD800; &amp;#1114112; &amp;#12a; &amp; &amp;amp</a>"},
+      {"<a>&&&;&lt;&#x00000041;&#x000000041;</a>", "<a>&amp;&amp;&amp;;&lt;A&amp;#x000000041;</a>"},
   };
   for (const auto& c : cases) EXPECT_EQ(Reparse(c.input), c.markup) << c.input;
 }
