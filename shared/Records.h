@@ -4,8 +4,8 @@
 // ever misaligned. Received bytes are copied in through ReadRecord, never cast.
 #pragma once
 #include <cstddef>
-#include <cstdint>
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -20,16 +20,17 @@ namespace rk {
 // A little-endian number stored as bytes: reads and assigns like T, has alignment 1.
 template <typename T>
 struct Le {
+  static_assert(sizeof(T) == 2 || sizeof(T) == 4 || sizeof(T) == 8);
+  using U = std::conditional_t<sizeof(T) == 8, std::uint64_t,
+                               std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint16_t>>;
   std::uint8_t b[sizeof(T)];
 
   constexpr T get() const {
-    using U = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint16_t>>;
     U v = 0;
     for (std::size_t i = sizeof(T); i-- > 0;) v = static_cast<U>((v << 8) | b[i]);
     return std::bit_cast<T>(v);
   }
   constexpr void set(T value) {
-    using U = std::conditional_t<sizeof(T) == 8, std::uint64_t, std::conditional_t<sizeof(T) == 4, std::uint32_t, std::uint16_t>>;
     U v = std::bit_cast<U>(value);
     for (std::size_t i = 0; i < sizeof(T); ++i) b[i] = static_cast<std::uint8_t>(v >> (8 * i));
   }
@@ -65,54 +66,54 @@ struct FixedText {
 
 // The own user and the session (168 bytes).
 struct SessionRecord {
-  LeI32 ownId;            // +0: 0 before entering, -1 while entering
-  FixedText<31> ownNick;         // +4
-  FixedText<33> sessionToken;    // +36
-  std::uint8_t unused70[34];     // +70
-  LeU16 ownFace;         // +104
-  LeI32 points;           // +106 points balance
-  LeI32 gold;             // +110 gold balance
-  LeU16 ownRole;         // +114 UserRole
-  LeU16 ownVip;          // +116 VipLevel
-  LeU16 unused118;       // +118
-  LeU32 word1;           // +120 session word 1
-  LeU16 word2;           // +124 session word 2
-  std::uint8_t unused126[6];     // +126
-  LeU32 streamAddress;   // +132 IPv4 as stored
-  LeU32 altStreamAddress;// +136 IPv4 as stored
-  LeU16 streamPort;      // +140
-  LeI16 ownMicType;       // +142 MicType, -1 not on a mic
-  LeI16 ownPublicMicIndex;// +144 -1 not on the public mic
-  std::uint8_t unused146;        // +146
-  std::uint8_t ownChatBanned;    // +147
-  LeU32 word3;           // +148 session word 3 (from the login reply's header)
-  LeU32 lastKeepaliveSentTick;   // +152
-  LeU32 lastKeepaliveReplyTick;  // +156
-  LeU32 loginTick;               // +160
-  LeU32 giftGuardTick;           // +164
+  LeI32 ownId;                     // +0: 0 before entering, -1 while entering
+  FixedText<31> ownNick;           // +4
+  FixedText<33> sessionToken;      // +36
+  std::uint8_t unused70[34];       // +70
+  LeU16 ownFace;                   // +104
+  LeI32 points;                    // +106 points balance
+  LeI32 gold;                      // +110 gold balance
+  LeU16 ownRole;                   // +114 UserRole
+  LeU16 ownVip;                    // +116 VipLevel
+  LeU16 unused118;                 // +118
+  LeU32 word1;                     // +120 session word 1
+  LeU16 word2;                     // +124 session word 2
+  std::uint8_t unused126[6];       // +126
+  LeU32 streamAddress;             // +132 IPv4 as stored
+  LeU32 altStreamAddress;          // +136 IPv4 as stored
+  LeU16 streamPort;                // +140
+  LeI16 ownMicType;                // +142 MicType, -1 not on a mic
+  LeI16 ownPublicMicIndex;         // +144 -1 not on the public mic
+  std::uint8_t unused146;          // +146
+  std::uint8_t ownChatBanned;      // +147
+  LeU32 word3;                     // +148 session word 3 (from the login reply's header)
+  LeU32 lastKeepaliveSentTick;     // +152
+  LeU32 lastKeepaliveReplyTick;    // +156
+  LeU32 loginTick;                 // +160
+  LeU32 giftGuardTick;             // +164
 };
 
 // The room and its switches (136 bytes).
 struct RoomRecord {
-  LeI32 roomId;           // +0
-  FixedText<50> roomName;        // +4
-  LeI32 ownerId;          // +55
-  LeI32 deputyIds[4];     // +59
-  std::uint8_t hasPassword;      // +75
-  FixedText<33> password;        // +76
-  std::uint8_t unused110[6];     // +110
-  LeU32 giftLinePaceMs;  // +116: 200, 100, 66, 40, 20 or 0
-  std::uint8_t unused120;        // +120
-  std::uint8_t diceAllowed;      // +121
-  std::uint8_t freePublicMic;    // +122
-  std::uint8_t freePrivateMic;   // +123
-  std::uint8_t chatClosed;       // +124
-  std::uint8_t colourWordsAllowed;  // +125
-  std::uint8_t publicChatAllowed;   // +126
-  std::uint8_t privateChatAllowed;  // +127
-  std::uint8_t tempNoticesAllowed;  // +128
-  std::uint8_t entryLinesShown;     // +129
-  std::uint8_t unused130[6];     // +130
+  LeI32 roomId;                    // +0
+  FixedText<50> roomName;          // +4
+  LeI32 ownerId;                   // +55
+  LeI32 deputyIds[4];              // +59
+  std::uint8_t hasPassword;        // +75
+  FixedText<33> password;          // +76
+  std::uint8_t unused110[6];       // +110
+  LeU32 giftLinePaceMs;            // +116: 200, 100, 66, 40, 20 or 0
+  std::uint8_t unused120;          // +120
+  std::uint8_t diceAllowed;        // +121
+  std::uint8_t freePublicMic;      // +122
+  std::uint8_t freePrivateMic;     // +123
+  std::uint8_t chatClosed;         // +124
+  std::uint8_t colourWordsAllowed; // +125
+  std::uint8_t publicChatAllowed;  // +126
+  std::uint8_t privateChatAllowed; // +127
+  std::uint8_t tempNoticesAllowed; // +128
+  std::uint8_t entryLinesShown;    // +129
+  std::uint8_t unused130[6];       // +130
 };
 
 inline constexpr std::size_t kNoticeCount = 4;
@@ -130,56 +131,56 @@ struct RoomNotices {
 
 // One room user (55 bytes).
 struct UserRecord {
-  LeI32 userId;           // +0
-  FixedText<31> nick;            // +4
-  LeU16 face;            // +36
-  LeU16 unused38;        // +38
-  LeI16 micType;          // +40 MicType, -1 not on a mic
-  LeU16 role;            // +42 UserRole
-  LeU16 vip;             // +44 VipLevel
-  LeU16 star;            // +46 StarCode, 0 none
-  std::uint8_t hasCamera;        // +48
-  std::uint8_t hidden;           // +49 no entry or leave line
-  std::uint8_t chatBanned;       // +50
-  LeI32 sealId;           // +51 -1 no seal
+  LeI32 userId;                    // +0
+  FixedText<31> nick;              // +4
+  LeU16 face;                      // +36
+  LeU16 unused38;                  // +38
+  LeI16 micType;                   // +40 MicType, -1 not on a mic
+  LeU16 role;                      // +42 UserRole
+  LeU16 vip;                       // +44 VipLevel
+  LeU16 star;                      // +46 StarCode, 0 none
+  std::uint8_t hasCamera;          // +48
+  std::uint8_t hidden;             // +49 no entry or leave line
+  std::uint8_t chatBanned;         // +50
+  LeI32 sealId;                    // +51 -1 no seal
 };
 
 // The last big gift (157 bytes).
 struct GiftBroadcastRecord {
-  LeI32 roomId;           // +0
-  LeI32 senderId;         // +4
-  FixedText<31> senderNick;      // +8
-  LeI32 receiverId;       // +40 user id or a group code
-  FixedText<31> receiverNick;    // +44
-  LeI32 giftId;           // +76
-  LeI32 count;            // +80
-  FixedText<20> giftName;        // +84
-  LeF64 date;                   // +105 OLE date
-  FixedText<40> extraText;       // +113
-  LeU16 platformType;    // +154
-  std::uint8_t otherPlatform;    // +156
+  LeI32 roomId;                    // +0
+  LeI32 senderId;                  // +4
+  FixedText<31> senderNick;        // +8
+  LeI32 receiverId;                // +40 user id or a group code
+  FixedText<31> receiverNick;      // +44
+  LeI32 giftId;                    // +76
+  LeI32 count;                     // +80
+  FixedText<20> giftName;          // +84
+  LeF64 date;                      // +105 OLE date
+  FixedText<40> extraText;         // +113
+  LeU16 platformType;              // +154
+  std::uint8_t otherPlatform;      // +156
 };
 
 // The castle's lord and queen (84 bytes).
 struct CastleRecord {
-  LeI32 lordId;           // +0 <= 0: no lord
-  FixedText<31> lordNick;        // +4
-  LeI32 queenId;          // +36
-  FixedText<31> queenNick;       // +40
-  LeF64 date;                   // +72 OLE date of the capture
-  LeI32 cavalry;          // +80
+  LeI32 lordId;                    // +0 <= 0: no lord
+  FixedText<31> lordNick;          // +4
+  LeI32 queenId;                   // +36
+  FixedText<31> queenNick;         // +40
+  LeF64 date;                      // +72 OLE date of the capture
+  LeI32 cavalry;                   // +80
 };
 
 // The last cheque (88 bytes).
 struct ChequeRecord {
-  LeU32 unused0;         // +0
-  LeI16 pictureId;        // +4
-  LeI16 amount;           // +6 in units of ten thousand
-  LeI32 senderId;         // +8
-  FixedText<31> senderNick;      // +12
-  LeI32 receiverId;       // +44
-  FixedText<31> receiverNick;    // +48
-  LeF64 date;                   // +80 OLE date
+  LeU32 unused0;                   // +0
+  LeI16 pictureId;                 // +4
+  LeI16 amount;                    // +6 in units of ten thousand
+  LeI32 senderId;                  // +8
+  FixedText<31> senderNick;        // +12
+  LeI32 receiverId;                // +44
+  FixedText<31> receiverNick;      // +48
+  LeF64 date;                      // +80 OLE date
 };
 
 #pragma pack(pop)
