@@ -1,7 +1,7 @@
 // Building blocks of the chat fragments: pictures, emoticon codes, system lines, dates.
 #include "shared/FormatInfo.h"
 
-#include <cmath>
+#include "shared/OleDate.h"
 
 #include "shared/APIUtils.h"
 #include "shared/DelphiFormat.h"
@@ -117,57 +117,16 @@ std::string FormatClockTime(const LocalTime& t) {
   return Format("%.2d:%.2d:%.2d", {t.hour, t.minute, t.second});
 }
 
-bool OleDateToLocalTime(double v, LocalTime& out) {
-  // Years 100 to 9999: the range of the date form.
-  if (!std::isfinite(v) || v < -657434.0 || v >= 2958466.0) return false;
-  long long whole = static_cast<long long>(v);  // toward zero: the day; the fraction's size is the time
-  long long ms = std::llround(std::fabs(v - static_cast<double>(whole)) * 86400000.0);
-  if (ms >= 86400000) {
-    ms -= 86400000;
-    whole += v < 0 ? -1 : 1;
-  }
-  // Days since 0001-01-01 (proleptic Gregorian); 1899-12-30 is day 693593.
-  long long n = whole + 693593;
-  if (n < 0) return false;
-  long long q400 = n / 146097, r = n % 146097;
-  long long q100 = r / 36524;
-  if (q100 == 4) q100 = 3;
-  r -= q100 * 36524;
-  long long q4 = r / 1461;
-  r %= 1461;
-  long long q1 = r / 365;
-  if (q1 == 4) q1 = 3;
-  r -= q1 * 365;
-  long long year = q400 * 400 + q100 * 100 + q4 * 4 + q1 + 1;
-  bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  int month = 0;
-  while (month < 11) {
-    int len = kDays[month] + (month == 1 && leap ? 1 : 0);
-    if (r < len) break;
-    r -= len;
-    ++month;
-  }
-  out.year = static_cast<int>(year);
-  out.month = month + 1;
-  out.day = static_cast<int>(r) + 1;
-  out.hour = static_cast<int>(ms / 3600000);
-  out.minute = static_cast<int>(ms / 60000 % 60);
-  out.second = static_cast<int>(ms / 1000 % 60);
-  out.millisecond = static_cast<int>(ms % 1000);
-  return true;
-}
-
 std::string FormatShortDate(double oleDate) {
-  LocalTime t;
-  if (!OleDateToLocalTime(oleDate, t)) return kNoShortDate;
-  return Format("%.2d-%.2d %.2d:%.2d", {t.month, t.day, t.hour, t.minute});
+  auto t = OleDateToDateTime(oleDate);
+  if (!t) return kNoShortDate;
+  return Format("%.2d-%.2d %.2d:%.2d", {t->month, t->day, t->hour, t->minute});
 }
 
 std::string FormatLongDate(double oleDate) {
-  LocalTime t;
-  if (!OleDateToLocalTime(oleDate, t)) return kNoLongDate;
-  return Format("%.4d-%.2d-%.2d %.2d:%.2d:%.2d", {t.year, t.month, t.day, t.hour, t.minute, t.second});
+  auto t = OleDateToDateTime(oleDate);
+  if (!t) return kNoLongDate;
+  return Format("%.4d-%.2d-%.2d %.2d:%.2d:%.2d", {t->year, t->month, t->day, t->hour, t->minute, t->second});
 }
 
 std::string GroupTargetName(std::int32_t code) {

@@ -107,7 +107,6 @@ inline constexpr const char* kNoLongDate = "0000-00-00 00:00:00";
 std::string FormatClockTime(const LocalTime& t);       // hh:mm:ss
 std::string FormatShortDate(double oleDate);           // mm-dd hh:mm
 std::string FormatLongDate(double oleDate);            // yyyy-mm-dd hh:mm:ss
-bool OleDateToLocalTime(double oleDate, LocalTime& out);
 
 // Line builders.
 std::string FormatNoticeLine(const FormatContext& ctx, std::string_view text, std::string_view author,
