@@ -1,6 +1,7 @@
 // Libraries of the system are loaded by full path from the folder of the module that loads them,
 // never through the library search path.
 #pragma once
+#include <winsock2.h>  // before windows.h, for units that also use sockets
 #include <windows.h>
 
 #include <string>

@@ -1,5 +1,6 @@
 // TWireLinkHelper: loads the socket library and owns the one IWireLink reference of its owner.
 #pragma once
+#include <winsock2.h>  // before windows.h, for units that also use sockets
 #include <windows.h>
 
 #include <string>

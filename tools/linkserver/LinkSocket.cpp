@@ -1,0 +1,175 @@
+#include "tools/linkserver/LinkSocket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+namespace rk::linkserver {
+namespace {
+
+sockaddr_in Loopback(int port) {
+  sockaddr_in a = {};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return a;
+}
+
+bool SendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
+
+std::unique_ptr<Listener> Listener::Open(int port, int backlog) {
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return nullptr;
+  int one = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a = Loopback(port);
+  socklen_t len = sizeof a;
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, backlog) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::unique_ptr<Listener>(new Listener(fd, ntohs(a.sin_port)));
+}
+
+Listener::~Listener() { ::close(fd_); }
+
+int Listener::Accept(int timeoutMs) {
+  pollfd p = {fd_, POLLIN, 0};
+  int r = ::poll(&p, 1, timeoutMs < 0 ? 0 : timeoutMs);
+  if (r <= 0) return -1;
+  return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+std::unique_ptr<StalledPort> StalledPort::Open() {
+  auto s = std::unique_ptr<StalledPort>(new StalledPort());
+  s->listener_ = Listener::Open(0, 0);
+  if (!s->listener_) return nullptr;
+  // Fill the accept queue (never accepted); later handshakes are dropped.
+  sockaddr_in a = Loopback(s->listener_->Port());
+  for (int& f : s->fillers_) {
+    f = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (f >= 0) ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  return s;
+}
+
+StalledPort::~StalledPort() {
+  for (int f : fillers_) {
+    if (f >= 0) ::close(f);
+  }
+}
+
+int ClosedPort() {
+  auto l = Listener::Open(0, 1);
+  return l ? l->Port() : 0;
+}
+
+FramedConnection::FramedConnection(int fd, std::size_t maxFrame) : fd_(fd), decoder_(maxFrame) {
+  int one = 1;
+  ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  reader_ = std::thread([this] { ReadLoop(); });
+}
+
+FramedConnection::~FramedConnection() {
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
+  if (reader_.joinable()) reader_.join();
+  if (fd_ >= 0) ::close(fd_);
+}
+
+bool FramedConnection::Send(std::string_view message) {
+  std::string frame;
+  if (!link::AppendFrame(frame, message, 0xFFFFFFFFu)) return false;
+  return SendRaw(frame);
+}
+
+bool FramedConnection::SendRaw(std::string_view bytes) {
+  std::lock_guard<std::mutex> lock(sendMutex_);
+  return SendAll(fd_, bytes);
+}
+
+FramedConnection::Status FramedConnection::Receive(std::string& message, int timeoutMs) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait_for(lock, std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs),
+                    [this] { return !messages_.empty() || ended_; });
+  if (!messages_.empty()) {
+    message = std::move(messages_.front());
+    messages_.pop_front();
+    return Status::Message;
+  }
+  if (oversize_) return Status::Oversize;
+  return ended_ ? Status::Closed : Status::Timeout;
+}
+
+void FramedConnection::SetEcho(bool on) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  echo_ = on;
+}
+
+void FramedConnection::Shutdown() {
+  std::lock_guard<std::mutex> lock(sendMutex_);
+  if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
+}
+
+void FramedConnection::Reset() {
+  if (fd_ < 0) return;
+  linger l = {1, 0};
+  ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+  ::shutdown(fd_, SHUT_RD);  // ends the reader without a word to the peer
+  if (reader_.joinable()) reader_.join();
+  std::lock_guard<std::mutex> lock(sendMutex_);
+  ::close(fd_);  // with a zero linger time: the peer gets a reset
+  fd_ = -1;
+}
+
+void FramedConnection::ReadLoop() {
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (n <= 0) {
+      ended_ = true;
+      changed_.notify_all();
+      return;
+    }
+    bool whole = decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+    std::string m;
+    while (decoder_.Next(m)) {
+      if (echo_) {
+        lock.unlock();
+        Send(m);
+        lock.lock();
+      } else {
+        messages_.push_back(std::move(m));
+      }
+    }
+    if (!whole) {
+      oversize_ = ended_ = true;
+      changed_.notify_all();
+      ::shutdown(fd_, SHUT_RDWR);
+      return;
+    }
+    changed_.notify_all();
+  }
+}
+
+}  // namespace rk::linkserver

@@ -1,0 +1,86 @@
+// Loopback TCP pieces of the test servers: a listener on 127.0.0.1 and a message-framed connection
+// that reads on a thread of its own. POSIX sockets; nothing here ever listens beyond 127.0.0.1.
+#pragma once
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "socketlink/FrameCodec.h"
+
+namespace rk::linkserver {
+
+class Listener {
+ public:
+  // Listens on 127.0.0.1:port (0: any free port). nullptr on failure.
+  static std::unique_ptr<Listener> Open(int port = 0, int backlog = 16);
+  ~Listener();
+  Listener(const Listener&) = delete;
+  Listener& operator=(const Listener&) = delete;
+
+  int Port() const { return port_; }
+  // A connected socket, or -1 when none arrives within timeoutMs.
+  int Accept(int timeoutMs);
+
+ private:
+  Listener(int fd, int port) : fd_(fd), port_(port) {}
+  int fd_;
+  int port_;
+};
+
+// A port on 127.0.0.1 that takes no more connections: its accept queue is full, so a connect
+// attempt to it neither succeeds nor fails until the client gives up.
+class StalledPort {
+ public:
+  static std::unique_ptr<StalledPort> Open();
+  ~StalledPort();
+  int Port() const { return listener_->Port(); }
+
+ private:
+  std::unique_ptr<Listener> listener_;
+  int fillers_[2] = {-1, -1};
+};
+
+// A port on 127.0.0.1 where nothing listens (free at the time of the call).
+int ClosedPort();
+
+// One accepted connection speaking the framing. Received messages queue up for Receive (or go
+// straight back to the peer in echo mode).
+class FramedConnection {
+ public:
+  enum class Status { Message, Timeout, Closed, Oversize };
+
+  explicit FramedConnection(int fd, std::size_t maxFrame = link::kMaxFrameSize);
+  ~FramedConnection();
+  FramedConnection(const FramedConnection&) = delete;
+  FramedConnection& operator=(const FramedConnection&) = delete;
+
+  bool Send(std::string_view message);  // one frame
+  bool SendRaw(std::string_view bytes);  // bytes as they stand
+  // The next message; Closed/Oversize once the peer closed (or broke the framing) and every
+  // message before that has been taken.
+  Status Receive(std::string& message, int timeoutMs);
+  void SetEcho(bool on);
+  void Shutdown();  // orderly close: the peer reads the end of the stream
+  void Reset();     // abortive close: the peer sees the connection reset
+
+ private:
+  void ReadLoop();
+
+  int fd_;
+  std::mutex sendMutex_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> messages_;
+  link::FrameDecoder decoder_;
+  bool ended_ = false;
+  bool oversize_ = false;
+  bool echo_ = false;
+  std::thread reader_;
+};
+
+}  // namespace rk::linkserver

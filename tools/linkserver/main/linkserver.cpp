@@ -1,0 +1,86 @@
+// linkserver: the socket link's test server on 127.0.0.1. Tests script it over line-based control
+// connections (see ControlSession.h); each control session gets data ports of its own.
+//   linkserver --port N --port-file FILE
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "tools/linkserver/ControlSession.h"
+
+namespace {
+
+constexpr std::size_t kMaxLine = 8 * 1024 * 1024;
+
+void Serve(int fd) {
+  rk::linkserver::ControlSession session;
+  std::string pending;
+  char buffer[65536];
+  while (!session.Ended()) {
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    pending.append(buffer, static_cast<std::size_t>(n));
+    std::size_t eol;
+    while (!session.Ended() && (eol = pending.find('\n')) != std::string::npos) {
+      std::string reply = session.Execute(std::string_view(pending).substr(0, eol)) + "\n";
+      pending.erase(0, eol + 1);
+      for (std::string_view rest = reply; !rest.empty();) {
+        ssize_t sent = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+        if (sent <= 0) {
+          ::close(fd);
+          return;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(sent));
+      }
+    }
+    if (pending.size() > kMaxLine) break;
+  }
+  ::close(fd);
+}
+
+bool WritePortFile(const char* path, int port) {
+  std::string temp = std::string(path) + ".tmp";
+  FILE* f = std::fopen(temp.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "%d\n", port);
+  bool ok = std::fclose(f) == 0;
+  return ok && std::rename(temp.c_str(), path) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = 0;
+  const char* portFile = nullptr;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    if (std::strcmp(argv[i], "--port") == 0) {
+      port = std::atoi(argv[i + 1]);
+    } else if (std::strcmp(argv[i], "--port-file") == 0) {
+      portFile = argv[i + 1];
+    } else {
+      std::fprintf(stderr, "usage: linkserver [--port N] [--port-file FILE]\n");
+      return 2;
+    }
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+  auto control = rk::linkserver::Listener::Open(port, 64);
+  if (!control) {
+    std::fprintf(stderr, "linkserver: cannot listen on 127.0.0.1:%d\n", port);
+    return 1;
+  }
+  if (portFile && !WritePortFile(portFile, control->Port())) {
+    std::fprintf(stderr, "linkserver: cannot write %s\n", portFile);
+    return 1;
+  }
+  std::printf("linkserver on 127.0.0.1:%d\n", control->Port());
+  std::fflush(stdout);
+  for (;;) {
+    int fd = control->Accept(1000);
+    if (fd >= 0) std::thread(Serve, fd).detach();
+  }
+}
