@@ -15,7 +15,8 @@ struct HttpRequest {
   std::vector<std::string> headers;  // extra request header lines, "Name: value"
 };
 
-// Receives the body as it arrives, on the thread that runs the transfer.
+// Receives the body as it arrives, on a thread of the transfer (not necessarily the one that called
+// Get), one call at a time and never after Get has returned.
 class IHttpSink {
  public:
   virtual ~IHttpSink() = default;

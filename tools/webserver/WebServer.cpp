@@ -275,7 +275,7 @@ void WebServer::ServeTest(const std::string& path, const std::multimap<std::stri
   if (kind == "status") {
     if (!hasNumber || number < 200 || number > 599) return fail(400, "status must be 200..599");
     res.status = static_cast<int>(number);
-    res.set_content("status " + std::to_string(number) + "\n", "text/plain");
+    if (number != 204 && number != 304) res.set_content("status " + std::to_string(number) + "\n", "text/plain");
     return;
   }
   if (kind == "redirect") {

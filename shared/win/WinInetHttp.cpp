@@ -1,0 +1,243 @@
+#include "shared/win/WinInetHttp.h"
+
+#include <windows.h>
+#include <wininet.h>
+
+#include <condition_variable>
+#include <vector>
+
+#include "shared/win/ModuleThread.h"
+
+namespace rk {
+namespace {
+
+constexpr DWORD kReadPiece = 256 * 1024;
+constexpr DWORD kConnectTimeoutMs = 30000;
+constexpr DWORD kReceiveTimeoutMs = 60000;
+
+bool StartsWithNoCase(const std::string& text, const char* prefix) {
+  for (std::size_t i = 0; prefix[i]; ++i) {
+    if (i >= text.size()) return false;
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != prefix[i]) return false;
+  }
+  return true;
+}
+
+HttpResult Outcome(HttpOutcome outcome, int status, DWORD error, std::string message) {
+  HttpResult r;
+  r.outcome = outcome;
+  r.status = status;
+  r.error = error;
+  r.message = std::move(message);
+  return r;
+}
+
+std::string QueryText(HINTERNET request, DWORD info) {
+  char buf[256];
+  DWORD size = sizeof buf;
+  DWORD index = 0;
+  if (!HttpQueryInfoA(request, info, buf, &size, &index)) return {};
+  return std::string(buf, size);
+}
+
+// The body's declared length, 0 when unknown (none, chunked or unreadable).
+std::uint64_t DeclaredLength(HINTERNET request) {
+  if (StartsWithNoCase(QueryText(request, HTTP_QUERY_TRANSFER_ENCODING), "chunked")) return 0;
+  std::string text = QueryText(request, HTTP_QUERY_CONTENT_LENGTH);
+  if (text.empty() || text.size() > 19) return 0;
+  std::uint64_t value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return 0;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
+}  // namespace
+
+// One Get: shared by the caller's thread, which waits for it, and the helper thread that makes the
+// blocking calls. Once cancelled, the sink is never called again and the handles are closed.
+struct WinInetCall {
+  std::mutex lock;
+  std::condition_variable changed;
+  bool cancelled = false;
+  bool finished = false;
+  bool inSink = false;
+  HINTERNET session = nullptr;
+  HINTERNET request = nullptr;
+  HttpRequest http;
+  std::string agent;
+  IHttpSink* sink = nullptr;
+  HttpResult result;
+
+  void CloseHandles() {  // under lock
+    if (request) InternetCloseHandle(request);
+    if (session) InternetCloseHandle(session);
+    request = session = nullptr;
+  }
+
+  void Cancel() {
+    std::lock_guard<std::mutex> hold(lock);
+    cancelled = true;
+    CloseHandles();
+    changed.notify_all();
+  }
+
+  // Keeps a new handle for closing; false (and the handle closed) when already cancelled.
+  bool Adopt(HINTERNET& slot, HINTERNET handle) {
+    std::lock_guard<std::mutex> hold(lock);
+    if (cancelled) {
+      if (handle) InternetCloseHandle(handle);
+      return false;
+    }
+    slot = handle;
+    return true;
+  }
+
+  bool IsCancelled() {
+    std::lock_guard<std::mutex> hold(lock);
+    return cancelled;
+  }
+
+  template <class F>
+  bool Deliver(F call) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (cancelled) return false;
+      inSink = true;
+    }
+    bool ok = false;
+    try {
+      ok = call();
+    } catch (...) {
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    inSink = false;
+    changed.notify_all();
+    return ok;
+  }
+
+  void Execute() {
+    HttpResult r;
+    try {
+      r = Run();
+    } catch (...) {
+      r = Outcome(HttpOutcome::Failed, 0, 0, "unexpected error");
+    }
+    std::lock_guard<std::mutex> hold(lock);
+    CloseHandles();
+    result = std::move(r);
+    finished = true;
+    changed.notify_all();
+  }
+
+  HttpResult Run() {
+    const HttpResult cancelledResult = Outcome(HttpOutcome::Cancelled, 0, 0, "cancelled");
+    if (!StartsWithNoCase(http.url, "http://") && !StartsWithNoCase(http.url, "https://"))
+      return Outcome(HttpOutcome::Failed, 0, 0, "not an http or https address");
+    HINTERNET s = InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
+    if (!s) return Outcome(HttpOutcome::Failed, 0, GetLastError(), "InternetOpen failed");
+    if (!Adopt(session, s)) return cancelledResult;
+    DWORD connectTimeout = kConnectTimeoutMs, receiveTimeout = kReceiveTimeoutMs;
+    InternetSetOptionA(s, INTERNET_OPTION_CONNECT_TIMEOUT, &connectTimeout, sizeof connectTimeout);
+    InternetSetOptionA(s, INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveTimeout, sizeof receiveTimeout);
+
+    std::string headers;
+    for (const auto& line : http.headers) headers += line + "\r\n";
+    const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
+                        INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES;
+    HINTERNET h = InternetOpenUrlA(s, http.url.c_str(), headers.empty() ? nullptr : headers.c_str(),
+                                   static_cast<DWORD>(headers.size()), flags, 0);
+    const DWORD openError = GetLastError();
+    if (!Adopt(request, h)) return cancelledResult;
+    if (!h) return Outcome(HttpOutcome::Failed, 0, openError, "cannot open the address");
+
+    DWORD status = 0, size = sizeof status, index = 0;
+    if (!HttpQueryInfoA(h, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, &index))
+      return Outcome(HttpOutcome::Failed, 0, GetLastError(), "no HTTP status");
+    const int code = static_cast<int>(status);
+    if (code < 200 || code > 299) return Outcome(HttpOutcome::Failed, code, 0, "HTTP status " + std::to_string(code));
+
+    const std::uint64_t total = DeclaredLength(h);
+    if (!Deliver([&] {
+          sink->OnBegin(total);
+          return true;
+        }))
+      return cancelledResult;
+    std::vector<char> buf(kReadPiece);
+    std::uint64_t received = 0;
+    for (;;) {
+      // A plain read waits until the whole buffer is full; ask what has arrived and read that much.
+      DWORD available = 0, got = 0;
+      BOOL ok = InternetQueryDataAvailable(h, &available, 0, 0);
+      if (ok && available > 0)
+        ok = InternetReadFile(h, buf.data(), available < kReadPiece ? available : kReadPiece, &got);
+      if (IsCancelled()) return cancelledResult;
+      if (!ok) return Outcome(HttpOutcome::Failed, code, GetLastError(), "read failed");
+      if (got == 0) break;
+      received += got;
+      if (!Deliver([&] { return sink->OnData(buf.data(), got); }))
+        return Outcome(HttpOutcome::Cancelled, code, 0, "stopped by the receiver");
+    }
+    if (total != 0 && received != total)
+      return Outcome(HttpOutcome::Failed, code, 0,
+                     "body cut short: " + std::to_string(received) + " of " + std::to_string(total) + " bytes");
+    return Outcome(HttpOutcome::Ok, code, 0, "ok");
+  }
+};
+
+WinInetTransfer::WinInetTransfer(std::string defaultUserAgent) : defaultUserAgent_(std::move(defaultUserAgent)) {}
+
+WinInetTransfer::~WinInetTransfer() { Cancel(); }
+
+void WinInetTransfer::Cancel() {
+  std::shared_ptr<WinInetCall> call;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    cancelled_ = true;
+    call = call_;
+  }
+  if (call) call->Cancel();
+}
+
+HttpResult WinInetTransfer::Get(const HttpRequest& request, IHttpSink& sink) {
+  const HttpResult cancelledResult = Outcome(HttpOutcome::Cancelled, 0, 0, "cancelled");
+  try {
+    auto call = std::make_shared<WinInetCall>();
+    call->http = request;
+    call->agent = request.userAgent.empty() ? defaultUserAgent_ : request.userAgent;
+    call->sink = &sink;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      if (cancelled_) return cancelledResult;
+      call_ = call;
+    }
+    HANDLE thread = StartModuleThread([call] { call->Execute(); });
+    if (thread)
+      CloseHandle(thread);
+    else
+      call->Execute();  // no thread to spare: block here
+    HttpResult result;
+    {
+      std::unique_lock<std::mutex> hold(call->lock);
+      call->changed.wait(hold, [&] { return call->finished || call->cancelled; });
+      call->changed.wait(hold, [&] { return !call->inSink; });
+      result = call->cancelled ? cancelledResult : call->result;
+    }
+    std::lock_guard<std::mutex> hold(lock_);
+    call_.reset();
+    return result;
+  } catch (...) {
+    std::lock_guard<std::mutex> hold(lock_);
+    call_.reset();
+    return Outcome(HttpOutcome::Failed, 0, 0, "out of memory");
+  }
+}
+
+std::unique_ptr<IHttpTransfer> WinInetHttpClient::NewTransfer() {
+  return std::make_unique<WinInetTransfer>(defaultUserAgent_);
+}
+
+}  // namespace rk

@@ -1,0 +1,43 @@
+// The HTTP seam over WinINet: http and https, redirects followed, chunked bodies, Cancel from any
+// thread. The blocking WinINet calls run on a helper thread of their own, so Cancel ends Get at once
+// even where closing the handles does not end a blocking read (Wine); that thread then finishes on
+// its own and never touches the sink again.
+#pragma once
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "shared/HttpClient.h"
+
+namespace rk {
+
+struct WinInetCall;
+
+class WinInetTransfer : public IHttpTransfer {
+ public:
+  explicit WinInetTransfer(std::string defaultUserAgent);
+  ~WinInetTransfer() override;
+  WinInetTransfer(const WinInetTransfer&) = delete;
+  WinInetTransfer& operator=(const WinInetTransfer&) = delete;
+
+  HttpResult Get(const HttpRequest& request, IHttpSink& sink) override;
+  void Cancel() override;
+
+ private:
+  std::string defaultUserAgent_;
+  std::mutex lock_;
+  bool cancelled_ = false;
+  std::shared_ptr<WinInetCall> call_;  // the Get in progress
+};
+
+class WinInetHttpClient : public IHttpClient {
+ public:
+  explicit WinInetHttpClient(std::string defaultUserAgent = "Mozilla/4.0 (compatible; RoomEngine)")
+      : defaultUserAgent_(std::move(defaultUserAgent)) {}
+  std::unique_ptr<IHttpTransfer> NewTransfer() override;
+
+ private:
+  std::string defaultUserAgent_;
+};
+
+}  // namespace rk
