@@ -1,0 +1,188 @@
+// The download service's platform for native tests: files and folders in memory, recorded posts,
+// a tick the test controls, workers on std::thread (optionally gated until someone waits for them)
+// and the scripted fake HTTP client.
+#pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "engine/DownloadService.h"
+#include "tests/support/FakeHttp.h"
+
+namespace rk::test {
+
+struct Posted {
+  std::uint32_t window, message, id;
+  std::int32_t value;
+};
+
+class FakeDownloadPlatform : public IDownloadPlatform {
+ public:
+  FakeHttpClient http;
+  std::atomic<std::uint32_t> tick{1000};
+  std::atomic<std::uint32_t> tickStep{0};  // added after every TickCount call
+  std::atomic<bool> failStart{false};
+  std::atomic<bool> gateWorkers{false};  // new workers start only once something waits for them
+  std::set<std::string> failCreate, failRename;  // set before starting tasks
+  std::size_t failWriteBeyond = SIZE_MAX;       // a write that would grow a file past this fails
+
+  ~FakeDownloadPlatform() override { JoinAll(); }
+
+  void JoinAll() {
+    std::vector<std::shared_ptr<WorkerState>> all;
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      all = workers_;
+    }
+    for (auto& w : all) w->Join();
+  }
+  std::size_t WorkersRunning() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return static_cast<std::size_t>(std::count_if(workers_.begin(), workers_.end(), [](auto& w) { return !w->ended; }));
+  }
+
+  std::vector<Posted> Posts() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return posts_;
+  }
+  std::vector<Posted> PostsOf(std::uint32_t message) {
+    std::vector<Posted> out;
+    for (const auto& p : Posts())
+      if (p.message == message) out.push_back(p);
+    return out;
+  }
+  // Waits until a message of that kind was posted for id; false after 10 s.
+  bool WaitFor(std::uint32_t message, std::uint32_t id) {
+    std::unique_lock<std::mutex> hold(lock_);
+    return changed_.wait_for(hold, std::chrono::seconds(10), [&] {
+      return std::any_of(posts_.begin(), posts_.end(), [&](const Posted& p) { return p.message == message && p.id == id; });
+    });
+  }
+  // Waits until n messages of that kind were posted in all; false after 10 s.
+  bool WaitForCount(std::uint32_t message, std::size_t n) {
+    std::unique_lock<std::mutex> hold(lock_);
+    return changed_.wait_for(hold, std::chrono::seconds(10), [&] {
+      return static_cast<std::size_t>(std::count_if(posts_.begin(), posts_.end(),
+                                                     [&](const Posted& p) { return p.message == message; })) >= n;
+    });
+  }
+  bool HasFile(const std::string& path) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return files_.count(path) != 0;
+  }
+  std::string FileText(const std::string& path) {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = files_.find(path);
+    return it == files_.end() ? std::string("<none>") : it->second;
+  }
+  void PutFile(const std::string& path, const std::string& bytes) {
+    std::lock_guard<std::mutex> hold(lock_);
+    files_[path] = bytes;
+  }
+  bool HasFolder(const std::string& path) {
+    std::lock_guard<std::mutex> hold(lock_);
+    return folders_.count(path) != 0;
+  }
+
+  std::uint32_t TickCount() override { return tick.fetch_add(tickStep); }
+  void Post(std::uint32_t window, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    posts_.push_back({window, message, wParam, lParam});
+    changed_.notify_all();
+  }
+  bool FolderExists(const std::string& path) override { return HasFolder(path); }
+  bool MakeFolder(const std::string& path) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    return folders_.insert(path).second;
+  }
+  bool FileExists(const std::string& path) override { return HasFile(path); }
+  bool RemoveFile(const std::string& path) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    return files_.erase(path) != 0;
+  }
+  std::unique_ptr<IDownloadFile> CreateOutput(const std::string& path) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (failCreate.count(path)) return nullptr;
+    files_[path].clear();
+    return std::make_unique<File>(*this, path);
+  }
+  bool RenameFile(const std::string& from, const std::string& to) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    auto it = files_.find(from);
+    if (failRename.count(to) || it == files_.end() || files_.count(to)) return false;
+    std::string bytes = std::move(it->second);
+    files_.erase(it);
+    files_[to] = std::move(bytes);
+    return true;
+  }
+  std::unique_ptr<IHttpTransfer> NewTransfer() override { return http.NewTransfer(); }
+  std::unique_ptr<IDownloadWorker> StartWorker(std::function<void()> body) override {
+    if (failStart) return nullptr;
+    auto state = std::make_shared<WorkerState>();
+    state->gated = gateWorkers;
+    state->thread = std::thread([state, body = std::move(body)] {
+      {
+        std::unique_lock<std::mutex> hold(state->lock);
+        state->changed.wait(hold, [&] { return !state->gated; });
+      }
+      body();
+      state->ended = true;
+    });
+    std::lock_guard<std::mutex> hold(lock_);
+    workers_.push_back(state);
+    return std::make_unique<Worker>(state);
+  }
+
+ private:
+  struct WorkerState {
+    std::thread thread;
+    std::mutex lock;
+    std::condition_variable changed;
+    bool gated = false;
+    std::atomic<bool> ended{false};
+    std::mutex joinLock;
+    bool joined = false;
+    void Join() {
+      {
+        std::lock_guard<std::mutex> hold(lock);
+        gated = false;
+        changed.notify_all();
+      }
+      std::lock_guard<std::mutex> hold(joinLock);
+      if (!joined && thread.joinable()) thread.join();
+      joined = true;
+    }
+  };
+  struct Worker : IDownloadWorker {
+    explicit Worker(std::shared_ptr<WorkerState> s) : state(std::move(s)) {}
+    void Wait() override { state->Join(); }
+    std::shared_ptr<WorkerState> state;
+  };
+  struct File : IDownloadFile {
+    File(FakeDownloadPlatform& p, std::string path) : platform(p), path(std::move(path)) {}
+    bool Write(const char* data, std::size_t size) override {
+      std::lock_guard<std::mutex> hold(platform.lock_);
+      std::string& bytes = platform.files_[path];
+      if (bytes.size() + size > platform.failWriteBeyond) return false;
+      bytes.append(data, size);
+      return true;
+    }
+    bool Close() override { return true; }
+    FakeDownloadPlatform& platform;
+    std::string path;
+  };
+
+  std::mutex lock_;
+  std::condition_variable changed_;
+  std::vector<Posted> posts_;
+  std::map<std::string, std::string> files_;
+  std::set<std::string> folders_;
+  std::vector<std::shared_ptr<WorkerState>> workers_;
+};
+
+}  // namespace rk::test
