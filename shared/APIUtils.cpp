@@ -84,4 +84,33 @@ std::string PickMacAddress(const std::vector<std::array<std::uint8_t, 6>>& adapt
   return {};
 }
 
+bool IsOpenableUrl(std::string_view url) {
+  std::string head;
+  for (std::size_t i = 0; i < url.size() && i < 8; ++i)
+    head += static_cast<char>(url[i] >= 'A' && url[i] <= 'Z' ? url[i] - 'A' + 'a' : url[i]);
+  std::size_t scheme = head.rfind("https://", 0) == 0 ? 8 : head.rfind("http://", 0) == 0 ? 7 : 0;
+  if (scheme == 0 || url.size() == scheme) return false;
+  for (char c : url)
+    if (static_cast<unsigned char>(c) < 0x20 || c == '"') return false;
+  return true;
+}
+
+int CursorHeightFromMask(std::string_view bits, int width, int height, int bitsPerPixel, int hotSpotY,
+                         int fallback) {
+  if (bitsPerPixel != 1 || width <= 0 || height <= 0 || width > 1024 || height > 2048) return fallback;
+  const std::size_t row = static_cast<std::size_t>((width * bitsPerPixel + 31) / 32 * 4);
+  const std::size_t block = static_cast<std::size_t>(width) * row;
+  if (bits.size() < block) return fallback;
+  auto extentAfterFirst = [&](std::string_view area, unsigned char skip) -> std::size_t {
+    for (std::size_t i = 0; i < area.size(); ++i)
+      if (static_cast<unsigned char>(area[i]) != skip) return area.size() - i - 1;
+    return 0;
+  };
+  std::string_view mask = bits.substr(bits.size() - block);
+  std::size_t extent = extentAfterFirst(mask, 0xFF);
+  if (extent == 0 && height >= 2 * width && bits.size() >= 2 * block)
+    extent = extentAfterFirst(bits.substr(bits.size() - 2 * block, block), 0x00);
+  return static_cast<int>(extent / row) - hotSpotY;
+}
+
 }  // namespace rk

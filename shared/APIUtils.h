@@ -52,4 +52,14 @@ std::string Ellipsize(std::string_view text, std::int32_t maxLen);
 // as "XX-XX-XX-XX-XX-XX"; "" when there is none.
 std::string PickMacAddress(const std::vector<std::array<std::uint8_t, 6>>& adapters);
 
+// Addresses that OpenUrl hands to the shell: http:// and https:// only, so that a link can never
+// start a program or open a local file.
+bool IsOpenableUrl(std::string_view url);
+
+// How many pixel rows of a cursor lie below its hot spot, from its mask bitmap as a bottom-up DIB
+// (bits, width, height, bits per pixel). Masks other than 1 bit per pixel, or too short, give
+// fallback.
+int CursorHeightFromMask(std::string_view bits, int width, int height, int bitsPerPixel, int hotSpotY,
+                         int fallback);
+
 }  // namespace rk

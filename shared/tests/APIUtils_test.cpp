@@ -112,3 +112,36 @@ TEST(APIUtils, PickMacAddressSkipsVirtualAndEmptyAdapters) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(APIUtils, OnlyWebAddressesAreOpened) {
+  for (const char* ok : {"http://127.0.0.1:8080/pay.html?uid=1", "HTTPS://x/"}) EXPECT_TRUE(rk::IsOpenableUrl(ok)) << ok;
+  for (const char* bad : {"", "http://", "file:///C:/Windows/notepad.exe", "C:\\Windows\\notepad.exe",
+                          "javascript:alert(1)", "id:1:me", "http://x/\"a", "http://x/\r\n"})
+    EXPECT_FALSE(rk::IsOpenableUrl(bad)) << bad;
+}
+
+// A 4x8 monochrome cursor mask (bottom-up, one 4-byte row per line): XOR half first, AND half last.
+std::string Mask(const std::vector<unsigned char>& andRows, const std::vector<unsigned char>& xorRows) {
+  std::string bits;
+  for (unsigned char r : xorRows) bits += std::string(1, static_cast<char>(r)) + std::string(3, '\0');
+  for (unsigned char r : andRows) bits += std::string(1, static_cast<char>(r)) + std::string(3, '\xFF');
+  return bits;
+}
+
+TEST(APIUtils, CursorHeightFromMask) {
+  // AND rows bottom to top: two transparent rows at the bottom, then visible pixels.
+  std::string m = Mask({0xFF, 0xFF, 0x0F, 0x00}, {0, 0, 0, 0});
+  // First opaque byte is at offset 8 of the 16-byte block: 7 bytes follow it -> 1 row, minus hot spot 0.
+  EXPECT_EQ(rk::CursorHeightFromMask(m, 4, 8, 1, 0, 32), 1);
+  EXPECT_EQ(rk::CursorHeightFromMask(m, 4, 8, 1, 1, 32), 0);
+  // A fully transparent AND mask: the XOR half decides.
+  std::string x = Mask({0xFF, 0xFF, 0xFF, 0xFF}, {0x00, 0x80, 0x00, 0x00});
+  EXPECT_EQ(rk::CursorHeightFromMask(x, 4, 8, 1, 0, 32), 2);
+  EXPECT_EQ(rk::CursorHeightFromMask(m, 4, 8, 4, 0, 32), 32);      // not a 1-bit mask
+  EXPECT_EQ(rk::CursorHeightFromMask("ab", 4, 8, 1, 0, 32), 32);   // too short
+  EXPECT_EQ(rk::CursorHeightFromMask(m, 0, 8, 1, 0, 32), 32);
+}
+
+}  // namespace
