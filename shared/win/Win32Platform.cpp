@@ -1,6 +1,6 @@
 #include "shared/win/Win32Platform.h"
 
-#include <windows.h>
+#include "shared/win/ModuleFolder.h"  // winsock2.h and windows.h, in that order
 
 namespace rk::win {
 
@@ -58,16 +58,7 @@ bool Win32LogFileWriter::Append(const std::string& folder, const std::string& pa
   return ok;
 }
 
-std::string ModuleFolder() {
-  HMODULE module = nullptr;
-  GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                     reinterpret_cast<LPCSTR>(&ModuleFolder), &module);
-  char path[MAX_PATH * 2] = {};
-  DWORD n = GetModuleFileNameA(module, path, sizeof path);
-  std::string folder(path, n);
-  std::size_t slash = folder.find_last_of("\\/");
-  return slash == std::string::npos ? std::string() : folder.substr(0, slash + 1);
-}
+std::string ModuleFolder() { return ModuleFolderOf(reinterpret_cast<const void*>(&ModuleFolder)); }
 
 void InstallModuleLog() {
   static Win32Clock clock;

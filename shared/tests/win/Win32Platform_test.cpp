@@ -33,6 +33,22 @@ TEST(Win32Platform, ModuleLogAppendsWholeLinesFromManyThreads) {
   DeleteFileA(path.c_str());
 }
 
+TEST(Win32Platform, InstalledModuleLogWritesTheDayFileBesideTheModule) {
+  rk::win::Win32Clock clock;
+  std::string path = rk::LogFilePath(rk::win::ModuleFolder(), clock.Now());
+  DeleteFileA(path.c_str());
+  rk::win::InstallModuleLog();
+  rk::WriteLog("Client Handle the Msg[0x2020] Error.");
+  rk::ILogSink* installed = rk::SetLogSink(nullptr);
+  EXPECT_NE(installed, nullptr);
+  rk::win::Win32FileSystem fs;
+  std::string text;
+  ASSERT_TRUE(fs.ReadFile(path, text));
+  EXPECT_EQ(text.substr(0, 1), "[");
+  EXPECT_NE(text.find("] Client Handle the Msg[0x2020] Error.\r\n"), std::string::npos) << text;
+  DeleteFileA(path.c_str());
+}
+
 TEST(Win32Platform, FileSystemRoundTrip) {
   rk::win::Win32FileSystem fs;
   std::string path = rk::win::ModuleFolder() + "fs_probe.bin";
