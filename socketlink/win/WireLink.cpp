@@ -16,6 +16,13 @@ constexpr UINT kSocketMessageCount = 64;
 constexpr wchar_t kWindowClass[] = L"RkWireLinkWindow";
 constexpr std::int32_t kMaxTimeoutMs = 600000;
 
+// The library keeps no log file of its own; faults go to the debugger output.
+void Trace(const char* what) {
+  OutputDebugStringA("WireLink: ");
+  OutputDebugStringA(what);
+  OutputDebugStringA("\n");
+}
+
 HINSTANCE ThisModule() {
   HMODULE module = nullptr;
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
@@ -161,6 +168,7 @@ HRESULT STDMETHODCALLTYPE TWireLink::Connect(const char* host, std::uint16_t por
     }
     return S_OK;
   } catch (...) {
+    Trace("Connect failed");
     DropSocket();
     state_ = WIRELINK_CLOSED;
     return E_FAIL;
@@ -209,7 +217,7 @@ LRESULT CALLBACK TWireLink::WindowProc(HWND window, UINT message, WPARAM wParam,
       return 0;
     }
   } catch (...) {
-    // Nothing to report to: the socket state stays as it was.
+    Trace("fault while handling a window message");
   }
   return DefWindowProcW(window, message, wParam, lParam);
 }
@@ -356,7 +364,7 @@ void TWireLink::DeliverOne() {
         break;
     }
   } catch (...) {
-    // An owner's fault must not stop the link.
+    Trace("the owner's callback failed");  // an owner's fault must not stop the link
   }
   delivering_ = false;
   sink->Release();

@@ -39,6 +39,13 @@ class LinkServerClient {
     CloseSocket();
     fd_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (fd_ == kBad) return false;
+    // A server that stops answering fails the test instead of hanging it.
+#ifdef _WIN32
+    DWORD wait = kReplyTimeoutMs;
+#else
+    timeval wait = {kReplyTimeoutMs / 1000, 0};
+#endif
+    ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&wait), sizeof wait);
     sockaddr_in a = {};
     a.sin_family = AF_INET;
     a.sin_port = htons(static_cast<unsigned short>(port));
@@ -144,6 +151,7 @@ class LinkServerClient {
     return std::atoi(reply.c_str() + 3);
   }
 
+  static constexpr int kReplyTimeoutMs = 30000;
   Socket fd_ = kBad;
   std::string pending_;
 };

@@ -270,6 +270,23 @@ TEST_F(WireLinkTest, CloseThenConnectElsewhereBringsNoStaleMessages) {
   EXPECT_EQ(status, "closed");
 }
 
+TEST_F(WireLinkTest, OwnerWithoutTheSinkInterfaceIsNotCalled) {
+  struct NotASink final : IUnknown {
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** ppv) override {
+      *ppv = nullptr;
+      return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
+    ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  } owner;
+  EXPECT_EQ(link->SetEventSink(&owner), E_NOINTERFACE);
+  EXPECT_EQ(sink.refs, 0);  // the former owner was let go
+  link->Connect("127.0.0.1", static_cast<std::uint16_t>(server.ClosedPort()));
+  PumpFor(200);
+  EXPECT_TRUE(sink.events.empty());
+  EXPECT_EQ(link->GetQueuedCount(), 0);
+}
+
 TEST_F(WireLinkTest, OwnerMayReleaseTheLinkInsideItsCallback) {
   int id = ConnectToServer();
   sink.inside = [&](const LinkEvent&) {
