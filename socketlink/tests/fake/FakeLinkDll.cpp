@@ -1,5 +1,5 @@
 // Test libraries that stand where WireLink.dll would: FakeLink.dll hands out links that only count
-// their lives (and tells the test through FakeLinkLog), NullLink.dll's factory returns nothing,
+// their lives (and tells the test through FakeLinkLog; FakeLinkReset starts over), NullLink.dll's factory returns nothing,
 // NoExportLink.dll has no factory at all.
 #include <cstdio>
 #include <string>
@@ -49,6 +49,10 @@ class FakeLink final : public IWireLink {
 #if defined(FAKE_LINK_COUNTING)
 extern "C" IWireLink* WINAPI CreateWireLink() { return new FakeLink(++made); }
 extern "C" const char* WINAPI FakeLinkLog() { return eventLog.c_str(); }
+extern "C" void WINAPI FakeLinkReset() {
+  eventLog.clear();
+  made = 0;
+}
 #elif defined(FAKE_LINK_NULL)
 extern "C" IWireLink* WINAPI CreateWireLink() { return nullptr; }
 #else

@@ -36,6 +36,12 @@ TEST(WireLinkHelper, CreateInstanceReleasesTheFormerLinkFirst) {
   {
     TWireLinkHelper helper("FakeLink.dll");
     ASSERT_TRUE(helper.CreateInstance());
+    using ResetFn = void(WINAPI*)();
+    auto reset = reinterpret_cast<ResetFn>(reinterpret_cast<void*>(GetProcAddress(helper.Module(), "FakeLinkReset")));
+    ASSERT_NE(reset, nullptr);
+    helper.CloseInstance();
+    reset();
+    ASSERT_TRUE(helper.CreateInstance());
     ASSERT_TRUE(helper.CreateInstance());
     EXPECT_EQ(FakeLog(), "create 1;free 1;create 2;");
     helper.CloseInstance();
