@@ -7,7 +7,7 @@
 namespace rk {
 namespace {
 
-struct Spec {
+struct Placeholder {
   int index = -1;  // explicit argument index, -1 when none
   bool left = false;
   int width = -1;
@@ -16,7 +16,7 @@ struct Spec {
 };
 
 // Parses the placeholder after '%' at pattern[pos]; on success pos is past the type letter.
-bool ParseSpec(std::string_view p, std::size_t& pos, Spec& spec) {
+bool ParsePlaceholder(std::string_view p, std::size_t& pos, Placeholder& ph) {
   auto number = [&](int& value) {
     std::size_t start = pos;
     long long v = 0;
@@ -32,25 +32,25 @@ bool ParseSpec(std::string_view p, std::size_t& pos, Spec& spec) {
   std::size_t save = pos;
   int n = 0;
   if (number(n) && pos < p.size() && p[pos] == ':') {
-    spec.index = n;
+    ph.index = n;
     ++pos;
   } else {
     pos = save;
   }
   if (pos < p.size() && p[pos] == '-') {
-    spec.left = true;
+    ph.left = true;
     ++pos;
   }
-  if (pos < p.size() && p[pos] >= '0' && p[pos] <= '9' && !number(spec.width)) return false;
+  if (pos < p.size() && p[pos] >= '0' && p[pos] <= '9' && !number(ph.width)) return false;
   if (pos < p.size() && p[pos] == '.') {
     ++pos;
-    if (!number(spec.precision)) return false;
+    if (!number(ph.precision)) return false;
   }
   if (pos >= p.size()) return false;
   char t = p[pos];
   if (t >= 'A' && t <= 'Z') t = static_cast<char>(t - 'A' + 'a');
   if (t != 'd' && t != 'u' && t != 'x' && t != 's') return false;
-  spec.type = t;
+  ph.type = t;
   ++pos;
   return true;
 }
@@ -65,19 +65,19 @@ std::string Digits(unsigned long long v, unsigned base) {
   return s;
 }
 
-bool Render(const Spec& spec, const FormatArg& arg, std::string& out) {
+bool Render(const Placeholder& ph, const FormatArg& arg, std::string& out) {
   std::string body;
-  if (spec.type == 's') {
+  if (ph.type == 's') {
     if (arg.kind() != FormatArg::Kind::Text) return false;
     std::string_view t = arg.Text();
-    if (spec.precision >= 0) t = GbkCut(t, static_cast<std::size_t>(spec.precision));
+    if (ph.precision >= 0) t = GbkCut(t, static_cast<std::size_t>(ph.precision));
     body.assign(t);
   } else {
     if (arg.kind() != FormatArg::Kind::Int) return false;
     long long v = arg.Int();
     bool negative = false;
     unsigned long long magnitude;
-    if (spec.type == 'd' && !arg.IsUnsigned()) {
+    if (ph.type == 'd' && !arg.IsUnsigned()) {
       negative = v < 0;
       magnitude = negative ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
     } else if (!arg.IsUnsigned() && v < 0 && v >= INT32_MIN) {
@@ -85,14 +85,14 @@ bool Render(const Spec& spec, const FormatArg& arg, std::string& out) {
     } else {
       magnitude = static_cast<unsigned long long>(v);
     }
-    body = Digits(magnitude, spec.type == 'x' ? 16 : 10);
-    if (spec.precision > 0 && body.size() < static_cast<std::size_t>(spec.precision))
-      body.insert(0, static_cast<std::size_t>(spec.precision) - body.size(), '0');
+    body = Digits(magnitude, ph.type == 'x' ? 16 : 10);
+    if (ph.precision > 0 && body.size() < static_cast<std::size_t>(ph.precision))
+      body.insert(0, static_cast<std::size_t>(ph.precision) - body.size(), '0');
     if (negative) body.insert(body.begin(), '-');
   }
-  if (spec.width > 0 && body.size() < static_cast<std::size_t>(spec.width)) {
-    std::size_t pad = static_cast<std::size_t>(spec.width) - body.size();
-    if (spec.left) body.append(pad, ' ');
+  if (ph.width > 0 && body.size() < static_cast<std::size_t>(ph.width)) {
+    std::size_t pad = static_cast<std::size_t>(ph.width) - body.size();
+    if (ph.left) body.append(pad, ' ');
     else body.insert(0, pad, ' ');
   }
   out += body;
@@ -123,11 +123,11 @@ bool TryFormat(std::string_view pattern, FormatArgs args, std::string& out) {
       continue;
     }
     std::size_t pos = pct + 1;
-    Spec spec;
-    bool good = ParseSpec(pattern, pos, spec);
+    Placeholder ph;
+    bool good = ParsePlaceholder(pattern, pos, ph);
     if (good) {
-      std::size_t index = spec.index >= 0 ? static_cast<std::size_t>(spec.index) : next;
-      good = index < list.size() && Render(spec, *list[index], out);
+      std::size_t index = ph.index >= 0 ? static_cast<std::size_t>(ph.index) : next;
+      good = index < list.size() && Render(ph, *list[index], out);
       next = index + 1;
     }
     if (!good) {

@@ -116,6 +116,17 @@ TEST_F(FormatInfoTest, OutsideNamesAreEscapedAndPeerBodiesSanitized) {
   EXPECT_EQ(html.find("<script"), std::string::npos);
 }
 
+TEST_F(FormatInfoTest, TheEditorsSendFormKeepsItsFontAndGetsItsPictures) {
+  rk::ChatLineInfo l;
+  l.fromNick = "A";
+  l.fromId = 1;
+  l.ownId = 9;
+  l.text = "<FONT STYLE=\"font:bold 12pt 宋体; color=#000000\">a &lt; b\\e105</FONT>";
+  EXPECT_NE(rk::FormatChatLine(ctx, l).find("<FONT STYLE=\"font:bold 12pt 宋体; color=#000000\">a &lt; b<img "
+                                            "src=\"C:\\Room\\\\Emotions\\5.gif\"></FONT> (09:05:07)"),
+            std::string::npos);
+}
+
 TEST_F(FormatInfoTest, VideoRequestUsesPositionalArguments) {
   EXPECT_EQ(rk::FormatVideoRequest(ctx, "N<1>", 77),
             "<IMG SRC=\"C:\\Room\\Dat\\chat_info.gif\" align=\"texttop\"> <SPAN ID=\"action_77\" "
