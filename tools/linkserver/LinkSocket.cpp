@@ -86,7 +86,15 @@ int ClosedPort() {
 FramedConnection::FramedConnection(int fd, std::size_t maxFrame) : fd_(fd), decoder_(maxFrame) {
   int one = 1;
   ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  reader_ = std::thread([this] { ReadLoop(); });
+  reader_ = std::thread([this] {
+    try {
+      ReadLoop();
+    } catch (...) {  // out of memory: the connection ends
+      std::lock_guard<std::mutex> lock(mutex_);
+      ended_ = true;
+      changed_.notify_all();
+    }
+  });
 }
 
 FramedConnection::~FramedConnection() {

@@ -17,7 +17,7 @@ namespace {
 
 constexpr std::size_t kMaxLine = 8 * 1024 * 1024;
 
-void Serve(int fd) {
+void ServeSession(int fd) {
   rk::linkserver::ControlSession session;
   std::string pending;
   char buffer[65536];
@@ -41,6 +41,16 @@ void Serve(int fd) {
     if (pending.size() > kMaxLine) break;
   }
   ::close(fd);
+}
+
+// Thread entry of one control session: a fault ends that session only.
+void Serve(int fd) {
+  try {
+    ServeSession(fd);
+  } catch (...) {
+    std::fprintf(stderr, "linkserver: control session failed\n");
+    ::close(fd);
+  }
 }
 
 bool WritePortFile(const char* path, int port) {
