@@ -2,6 +2,7 @@
 
 #include "shared/DelphiFormat.h"
 #include "shared/GbkText.h"
+#include "shared/PacketIO.h"
 
 namespace rk {
 
@@ -40,14 +41,11 @@ std::string MaskIp(std::string_view address) {
 }
 
 std::string FixedFieldText(std::string_view field, std::size_t width) {
-  if (field.empty()) return {};
-  std::size_t n = static_cast<unsigned char>(field[0]);
-  if (n > width) n = width;
-  if (n > field.size() - 1) n = field.size() - 1;
-  std::string_view text = field.substr(1, n);
+  PacketReader reader(field);
+  std::string text = reader.TextToEnd(0, width);
   std::size_t zero = text.find('\0');
-  if (zero != std::string_view::npos) text = text.substr(0, zero);
-  return std::string(text);
+  if (zero != std::string::npos) text.resize(zero);
+  return text;
 }
 
 void BrandName(std::int32_t platformType, std::string& text) {

@@ -25,8 +25,9 @@ std::string EscapeHtmlAttr(std::string_view text);
 // The address up to and including its last '.', then "***"; "***" when there is no '.'.
 std::string MaskIp(std::string_view address);
 
-// Text of a fixed-width packet field: a length byte, then up to width bytes. Takes
-// min(length byte, width) bytes (fewer when the field is short), up to the first zero byte.
+// Text of a fixed-width field: a length byte, then up to width bytes. Takes min(length byte,
+// width) bytes, up to the first zero byte; "" when the field is shorter than that. The field
+// itself is never changed.
 std::string FixedFieldText(std::string_view field, std::size_t width);
 
 // Platform type 1 or 2 sets text to the brand name; other types leave it as it is.

@@ -97,7 +97,8 @@ TEST(APIUtils, FixedFieldTextKeepsAFullFieldWholeAndStaysInBounds) {
   std::string over = full;
   over[0] = static_cast<char>(200);  // a length byte above the width is the width
   EXPECT_EQ(rk::FixedFieldText(over, 31).size(), 31u);
-  EXPECT_EQ(rk::FixedFieldText(std::string("\x05" "ab", 3), 31), "ab");  // short buffer
+  EXPECT_EQ(rk::FixedFieldText(std::string("\x05" "ab", 3), 31), "");  // shorter than its length byte says
+  EXPECT_EQ(rk::FixedFieldText(std::string("\x02" "ab", 3), 31), "ab");  // a short field that holds its text
   EXPECT_EQ(rk::FixedFieldText(std::string("\x04" "ab\0c", 5), 31), "ab");
   EXPECT_EQ(rk::FixedFieldText("", 31), "");
   EXPECT_EQ(rk::FixedFieldText(std::string("\x00" "abc", 4), 31), "");
