@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <vector>
 
@@ -11,9 +12,11 @@
 namespace rk {
 namespace {
 
-constexpr DWORD kReadPiece = 256 * 1024;
+constexpr DWORD kReadPiece = 1024 * 1024;
 constexpr DWORD kConnectTimeoutMs = 30000;
 constexpr DWORD kReceiveTimeoutMs = 60000;
+constexpr DWORD kFastReadMs = 20;   // a read this quick may grow
+constexpr DWORD kSlowReadMs = 100;  // a read this slow shrinks
 
 bool StartsWithNoCase(const std::string& text, const char* prefix) {
   for (std::size_t i = 0; prefix[i]; ++i) {
@@ -168,12 +171,22 @@ struct WinInetCall {
       return cancelledResult;
     std::vector<char> buf(kReadPiece);
     std::uint64_t received = 0;
+    // A read waits until its whole size has arrived, and small reads are slow: read at least what has
+    // arrived, and more while the body comes in quickly, less once a read takes long.
+    DWORD want = 1;
     for (;;) {
-      // A plain read waits until the whole buffer is full; ask what has arrived and read that much.
       DWORD available = 0, got = 0;
       BOOL ok = InternetQueryDataAvailable(h, &available, 0, 0);
-      if (ok && available > 0)
-        ok = InternetReadFile(h, buf.data(), available < kReadPiece ? available : kReadPiece, &got);
+      if (ok && available > 0) {
+        const DWORD size = std::min(std::max(available, want), kReadPiece);
+        const DWORD start = GetTickCount();
+        ok = InternetReadFile(h, buf.data(), size, &got);
+        const DWORD took = GetTickCount() - start;
+        if (got == size && took <= kFastReadMs)
+          want = std::min(size * 2, kReadPiece);
+        else if (took >= kSlowReadMs)
+          want = std::max<DWORD>(want / 4, 1);
+      }
       if (IsCancelled()) return cancelledResult;
       if (!ok) return Outcome(HttpOutcome::Failed, code, GetLastError(), "read failed");
       if (got == 0) break;
