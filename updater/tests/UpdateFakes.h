@@ -17,6 +17,7 @@ struct FakeResponse {
   std::string body;
   std::size_t cutAfter = std::string::npos;  // the connection breaks after this many body bytes
   bool refuse = false;                       // no connection, like a closed port
+  unsigned pieceDelayMs = 0;                 // pause before each 1000-byte piece
 };
 
 class FakeHttp : public IHttpClient {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace rk::updater::test {
 namespace fs = std::filesystem;
@@ -39,6 +40,7 @@ class FakeTransfer : public IHttpTransfer {
     sink.OnBegin(r.body.size());
     const std::size_t n = std::min(r.body.size(), r.cutAfter);
     for (std::size_t i = 0; i < n; i += 1000) {
+      if (r.pieceDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(r.pieceDelayMs));
       if (cancelled_) return {HttpOutcome::Cancelled, 200, 0, "cancelled"};
       if (!sink.OnData(r.body.data() + i, std::min<std::size_t>(1000, n - i)))
         return {HttpOutcome::Cancelled, 200, 0, "sink"};
