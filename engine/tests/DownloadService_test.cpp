@@ -232,6 +232,15 @@ TEST_F(DownloadServiceTest, ProgressIsThrottled) {
   for (std::size_t i = 1; i < progress.size(); ++i) EXPECT_GT(progress[i].value, progress[i - 1].value);
 }
 
+TEST_F(DownloadServiceTest, SizesBeyondTheMessageRangeSaturate) {
+  FakeResponse huge = FakeBody("abc");
+  huge.total = 5000000000ull;  // announced; the fake delivers three bytes and succeeds
+  platform->http.Script("http://h/huge", huge);
+  std::uint32_t id = service->AddTask(Request("huge", "", "http://h/huge"));
+  ASSERT_TRUE(platform->WaitFor(WM_DOWNLOAD_DONE, id));
+  EXPECT_EQ(platform->PostsOf(WM_DOWNLOAD_BEGIN).at(0).value, 0x7FFFFFFF);
+}
+
 TEST_F(DownloadServiceTest, TextsAreCutToTheirFields) {
   DownloadRequest r = Request("f", "", "");
   std::memset(r.url, 'u', sizeof r.url);  // no terminator at all

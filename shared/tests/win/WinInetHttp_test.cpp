@@ -80,7 +80,9 @@ TEST(WinInetHttp, OutcomesOfBodiesAndStatuses) {
 }
 
 TEST(WinInetHttp, BadAddressesFail) {
-  for (const char* url : {"http://127.0.0.1:1/x", "ftp://127.0.0.1/x", "file:///C:/windows/win.ini", "nonsense", ""}) {
+  const std::string tlsToPlain = "https://127.0.0.1:" + std::to_string(rk::test::ServerPort("sharedweb")) + "/file.txt";
+  for (std::string url : {std::string("http://127.0.0.1:1/x"), tlsToPlain, std::string("ftp://127.0.0.1/x"),
+                          std::string("file:///C:/windows/win.ini"), std::string("nonsense"), std::string()}) {
     Collect sink;
     rk::HttpResult r = Fetch(url, sink);
     EXPECT_EQ(r.outcome, HttpOutcome::Failed) << url;
