@@ -175,7 +175,7 @@ struct WinInetCall {
     // arrived, and more while the body comes in quickly, less once a read takes long.
     DWORD want = 1;
     for (;;) {
-      DWORD available = 0, got = 0;
+      DWORD available = 0, got = 0, error = 0;
       BOOL ok = InternetQueryDataAvailable(h, &available, 0, 0);
       if (ok && available > 0) {
         const DWORD size = std::min(std::max(available, want), kReadPiece);
@@ -187,8 +187,9 @@ struct WinInetCall {
         else if (took >= kSlowReadMs)
           want = std::max<DWORD>(want / 4, 1);
       }
+      if (!ok) error = GetLastError();
       if (IsCancelled()) return cancelledResult;
-      if (!ok) return Outcome(HttpOutcome::Failed, code, GetLastError(), "read failed");
+      if (!ok) return Outcome(HttpOutcome::Failed, code, error, "read failed");
       if (got == 0) break;
       received += got;
       if (!Deliver([&] { return sink->OnData(buf.data(), got); }))
