@@ -178,7 +178,8 @@ void AppendAsText(std::string_view raw, std::string& out) {
 bool IsSafeInlineCss(std::string_view css) {
   std::string squeezed;
   for (char c : css) {
-    if (c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\') return false;
+    // Entities and escapes could spell what the checks below look for.
+    if (c == '"' || c == '\'' || c == '<' || c == '>' || c == '\\' || c == '&') return false;
     if (!IsSpace(c)) squeezed += Lower(c);
   }
   return squeezed.find("url(") == std::string::npos && squeezed.find("expression(") == std::string::npos &&

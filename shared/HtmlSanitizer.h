@@ -1,8 +1,9 @@
 // Allow-list cleaning of HTML that comes from peers (chat bodies, notices, horns, welcome texts)
 // before it enters a chat fragment. Kept: FONT, B, I, U, BR, P, SPAN with the attributes style,
-// color, face, size and class; CSS without url(, expression(, quotes, angle brackets, backslashes or
-// comments. Server texts may also keep A links to http or https addresses. Everything else is shown
-// as text. The chat editor's own send form passes unchanged.
+// color, face, size and class; CSS without url(, expression(, quotes, angle brackets, backslashes,
+// entities or comments. Server texts may also keep A links to http or https addresses. Everything
+// else is shown as text. Elements left open are closed at the end; nesting stops at 32 levels. The
+// chat editor's own send form passes unchanged.
 #pragma once
 #include <string>
 #include <string_view>

@@ -33,6 +33,7 @@ TEST(HtmlSanitizer, HostileMarkupBecomesText) {
       {"<span style=\"background:url(http://x/)\">x</span>", "<span>x</span>"},
       {"<span style=\"w:e\\78pression(1)\">x</span>", "<span>x</span>"},
       {"<span style=\"w:expr/**/ession(1)\">x</span>", "<span>x</span>"},
+      {"<span style=\"w:expression&#40;1)\">x</span>", "<span>x</span>"},
       {"<span style='color:red\"'>x</span>", "<span>x</span>"},
       {"<span class=\"a\" id=\"action_1\">x</span>", "<span class=\"a\">x</span>"},
       {"<span class='x\" onclick=\"y'>x</span>", "<span>x</span>"},
