@@ -1,6 +1,7 @@
 #include "client/XMLNode.h"
 
 #include "client/XmlText.h"
+#include "shared/GbkText.h"
 
 namespace rk {
 
@@ -21,19 +22,26 @@ std::string XmlEscape(std::string_view text, bool escapeApostrophe, bool escapeQ
 }
 
 void TXMLCData::SetText(std::string_view text) {
+  // One pass: every opening marker goes, and each one takes the first "]]>" after it that no
+  // earlier marker took.
   constexpr std::string_view kOpen = "<![CDATA[", kClose = "]]>";
-  std::string rest(text);
+  std::string rest;
+  rest.reserve(text.size());
+  std::size_t pending = 0;
   bool cdata = false;
-  std::size_t from = 0;
-  for (;;) {
-    std::size_t open = xmltext::FindAscii(rest, kOpen, from, true);
-    if (open == std::string::npos) break;
-    cdata = true;
-    rest.erase(open, kOpen.size());
-    std::size_t close = xmltext::FindAscii(rest, kClose, open);
-    if (close == std::string::npos) break;
-    rest.erase(close, kClose.size());
-    from = close;
+  for (std::size_t i = 0; i < text.size();) {
+    if (xmltext::EqualsNoCase(text.substr(i, kOpen.size()), kOpen)) {
+      cdata = true;
+      ++pending;
+      i += kOpen.size();
+    } else if (pending && text.compare(i, kClose.size(), kClose) == 0) {
+      --pending;
+      i += kClose.size();
+    } else {
+      const std::size_t n = GbkCharSize(text, i);
+      rest.append(text.substr(i, n));
+      i += n;
+    }
   }
   if (cdata) name_ = "#CDATA";
   text_ = std::move(rest);

@@ -156,6 +156,10 @@ TEST(XMLCData, SetTextStripsCDataMarkersInAnyCase) {
       {"x<![CDATA[a]]>b]]>c", "xab]]>c", "#CDATA"},
       {"<![CDATA[open", "open", "#CDATA"},
       {"<![CDATA[1]]><![CDATA[2]]>", "12", "#CDATA"},
+      {"<![CDATA[a<![CDATA[b", "ab", "#CDATA"},                // every marker goes, closed or not
+      {"<![CDATA[a<![cdata[b]]>c]]>d", "abcd", "#CDATA"},      // each takes its own "]]>"
+      {"]]><![CDATA[x", "]]>x", "#CDATA"},                     // a "]]>" before any marker stays
+      {"<![CDATA[\x81]]>x]]>", "\x81]]>x", "#CDATA"},          // 0x815D is one GBK character
   };
   for (const auto& c : cases) {
     TXMLCData node;
@@ -163,6 +167,13 @@ TEST(XMLCData, SetTextStripsCDataMarkersInAnyCase) {
     EXPECT_EQ(node.GetText(), c.stored) << c.text;
     EXPECT_EQ(node.Name(), c.name) << c.text;
   }
+  std::string many, want;
+  for (int i = 0; i < 20000; ++i) many += "<![CDATA[x", want += 'x';
+  for (int i = 0; i < 20000; ++i) many += "]]>";
+  TXMLCData nested;
+  nested.SetText(many);
+  EXPECT_EQ(nested.GetText(), want);
+
   TXMLCData text;
   text.SetText("a<b & \"c\"");
   EXPECT_EQ(text.GetXml(), "a&lt;b &amp; &quot;c&quot;");
