@@ -168,7 +168,8 @@ void PacketWriter::LongText(std::size_t offset, std::string_view text) {
 
 void PacketWriter::ZeroTerminated(std::size_t offset, std::size_t width, std::string_view text) {
   if (width == 0 || !Check(offset, width)) return;
-  std::size_t n = std::min(text.size(), width - 1);
+  text = GbkCut(text, width - 1);
+  const std::size_t n = text.size();
   std::memset(data_ + offset, 0, width);
   if (n) std::memcpy(data_ + offset, text.data(), n);
 }

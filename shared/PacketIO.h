@@ -93,7 +93,8 @@ class PacketWriter {
   void FixedTextGbk(std::size_t offset, std::size_t width, std::string_view text);
   // u32 byte count and the bytes; the message size must leave room for them.
   void LongText(std::size_t offset, std::string_view text);
-  // Text in a width-byte array, cut to width - 1 bytes so that a zero byte always follows.
+  // Text in a width-byte array, cut to width - 1 bytes (on a character boundary) so that a zero
+  // byte always follows.
   void ZeroTerminated(std::size_t offset, std::size_t width, std::string_view text);
   void Ipv4(std::size_t offset, std::uint32_t stored) { U32(offset, stored); }
   void Port(std::size_t offset, std::uint16_t port) { U16(offset, port); }

@@ -115,7 +115,8 @@ std::string RoomNotices::Get(std::size_t i) const {
 
 void RoomNotices::Set(std::size_t i, std::string_view s) {
   if (i >= kNoticeCount) return;
-  std::size_t n = s.size() < kNoticeBytes - 1 ? s.size() : kNoticeBytes - 1;
+  s = GbkCut(s, kNoticeBytes - 1);
+  const std::size_t n = s.size();
   std::memset(text[i], 0, kNoticeBytes);
   if (n) std::memcpy(text[i], s.data(), n);
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "shared/GbkText.h"
 #include "shared/PacketIO.h"
 
 namespace rk {
@@ -55,9 +56,10 @@ struct FixedText {
 
   // The text: min(length, N) bytes (a length byte above N reads the whole field).
   std::string Get() const { return std::string(text, length < N ? length : N); }
-  // Stores the first N bytes of s and zeroes the rest of the field.
+  // Stores s cut to N bytes without splitting a double-byte character; zeroes the rest of the field.
   void Set(std::string_view s) {
-    std::size_t n = s.size() < N ? s.size() : N;
+    s = GbkCut(s, N);
+    std::size_t n = s.size();
     std::memset(text, 0, N);
     if (n) std::memcpy(text, s.data(), n);
     length = static_cast<std::uint8_t>(n);
@@ -125,7 +127,8 @@ struct RoomNotices {
 
   // Notice i up to its first zero byte ("" for an index out of range).
   std::string Get(std::size_t i) const;
-  // Stores s cut to 500 bytes, zero-filling the rest; ignored for an index out of range.
+  // Stores s cut to 500 bytes on a character boundary, zero-filling the rest; ignored for an index
+  // out of range.
   void Set(std::size_t i, std::string_view s);
 };
 

@@ -181,6 +181,12 @@ TEST(PacketWriter, ZeroTerminatedAlwaysLeavesATerminator) {
   PacketReader r(w.data(), w.size());
   EXPECT_EQ(r.ZeroTerminated(0, 6), "abcde");
   EXPECT_EQ(w.data()[5], 0);
+
+  PacketWriter gbk(6);
+  gbk.ZeroTerminated(0, 6, "ab中文");  // 5 bytes fit; the last character would need 6
+  EXPECT_EQ(PacketReader(gbk.data(), gbk.size()).ZeroTerminated(0, 6), "ab中");
+  gbk.ZeroTerminated(0, 6, "a中文");
+  EXPECT_EQ(PacketReader(gbk.data(), gbk.size()).ZeroTerminated(0, 6), "a中文");
 }
 
 }  // namespace

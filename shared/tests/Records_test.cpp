@@ -88,6 +88,22 @@ TEST(Records, FixedTextAndNoticesReadWithinTheirWidth) {
   EXPECT_EQ(n.Get(3).size(), rk::kNoticeBytes);
 }
 
+TEST(Records, TextSettersNeverSplitADoubleByteCharacter) {
+  rk::FixedText<4> f;
+  f.Set("a中文");  // 5 bytes: the second character would straddle the width
+  EXPECT_EQ(f.Get(), "a中");
+  EXPECT_EQ(f.text[3], 0);
+  f.Set("中文x");
+  EXPECT_EQ(f.Get(), "中文");
+
+  rk::RoomNotices n = rk::ZeroRecord<rk::RoomNotices>();
+  std::string notice = "a";
+  for (int i = 0; i < 300; ++i) notice += "公";  // 601 bytes; byte 500 is a lead byte
+  n.Set(0, notice);
+  EXPECT_EQ(n.Get(0), notice.substr(0, 499));
+  EXPECT_EQ(n.text[0][499], 0);
+}
+
 TEST(Codes, RoleLowByteAndThresholds) {
   EXPECT_EQ(rk::RoleLowByte(0x0132), rk::UserRole::kOwner);
   EXPECT_EQ(rk::RoleLowByte(255), 255);
