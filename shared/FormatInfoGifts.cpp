@@ -62,7 +62,7 @@ std::string FormatGroupGiftBroadcast(std::string_view senderNick, std::string_vi
 std::string FormatRollingTip(const FormatContext& ctx, const GiftBroadcastInfo& g, std::string_view unit) {
   std::string picture = Format(R"~(<IMG align=absMiddle src="%s">)~", {GiftPicture(ctx, g.giftId)});
   std::string pictures = Repeat(picture, g.count);
-  std::string extra = g.extraText.empty() ? std::string() : " " + EscapeHtmlLine(g.extraText) + " ";
+  std::string extra = g.extraText.empty() ? std::string() : Format(" %s ", {EscapeHtmlLine(g.extraText)});
   std::string date = FormatShortDate(g.date);
   std::string sender = EscapeHtmlLine(g.senderNick), gift = EscapeHtmlLine(g.giftName);
   std::string u = EscapeHtmlLine(unit), target = BroadcastTarget(g);
