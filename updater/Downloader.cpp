@@ -2,6 +2,8 @@
 
 #include <exception>
 
+#include "shared/Debug.h"
+
 #include "updater/Md5Digest.h"
 #include "updater/UpdatePaths.h"
 
@@ -146,9 +148,14 @@ void DownloadWorker(UpdateJob& job, const UpdaterSettings& settings, IHttpClient
       }
       job.SetTransfer(nullptr);
     }
+  } catch (const std::exception& e) {
+    job.SetTransfer(nullptr);
+    failure = {kException, 0};
+    WriteLog(std::string("KytUpdate worker: ") + e.what());
   } catch (...) {
     job.SetTransfer(nullptr);
     failure = {kException, 0};
+    WriteLog("KytUpdate worker: unknown exception");
   }
 
   try {

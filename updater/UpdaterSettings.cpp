@@ -32,7 +32,7 @@ std::string WithoutTrailingSeparators(std::string_view path) {
 UpdaterSettings ComposeUpdaterSettings(std::string_view modulePath, std::string_view currentFolder,
                                        const RegistryValues& registry) {
   UpdaterSettings s;
-  s.ownFileName = FileNameOf(modulePath).substr(0, 255);
+  s.ownFileName = CutGbk(FileNameOf(modulePath), 255);
   s.selfUpdateName = s.ownFileName + ".new";
   s.installFolder = WithoutTrailingSeparators(currentFolder);
   // An empty Path would put the lobby at the drive's root: keep the current folder then.

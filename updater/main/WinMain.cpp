@@ -1,6 +1,8 @@
 // KytUpdater.exe: the window host, the main control and the message loop.
 #include <windows.h>
 
+#include "shared/Debug.h"
+#include "shared/win/Win32Platform.h"
 #include "shared/win/WinInetHttp.h"
 #include "updater/win/LoadUpdaterSettings.h"
 #include "updater/win/MiniPlaza.h"
@@ -10,6 +12,7 @@
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   try {
+    rk::win::InstallModuleLog();
     rk::updater::WindowHost host;
     if (!host.Create(instance)) return 1;  // no window: nothing to show, nothing to update
     const rk::updater::UpdaterSettings settings = rk::updater::LoadUpdaterSettings();
@@ -24,6 +27,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     host.Destroy();
     return code;
   } catch (...) {
+    rk::WriteLog("KytUpdater: exception, ending");
     return 1;
   }
 }

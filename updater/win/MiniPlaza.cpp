@@ -1,5 +1,6 @@
 #include "updater/win/MiniPlaza.h"
 
+#include "shared/Debug.h"
 #include "shared/TextCodec.h"
 #include "updater/win/WindowHost.h"
 
@@ -76,6 +77,7 @@ void MiniPlaza::OnTimer(int key, unsigned) {
     procedure_.OnTimer();
   } catch (...) {
     // Out of memory while analysing the list: the poll stops, the window stays with its close button.
+    rk::WriteLog("KytUpdater: exception in the update poll");
     KillPollTimer();
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "shared/Debug.h"
 #include "updater/win/Control.h"
 
 namespace rk::updater {
@@ -241,6 +242,7 @@ LRESULT CALLBACK WindowHostProc(HWND window, UINT message, WPARAM wp, LPARAM lp)
       if (host->window() == window) return host->Handle(message, wp, lp);
   } catch (...) {
     // A handler failed: the message counts as handled, the window carries on.
+    rk::WriteLog("KytUpdater: exception in the window procedure");
     return 0;
   }
   return DefWindowProcW(window, message, wp, lp);

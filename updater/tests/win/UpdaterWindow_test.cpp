@@ -163,6 +163,14 @@ TEST_F(UpdaterWindow, OpensWithItsPicturesAndTheBarMovesDuringADownload) {
   EXPECT_TRUE(plaza->closeButton().visible());
   EXPECT_FALSE(plaza->startButton().visible());
   EXPECT_TRUE(plaza->progressBar().visible());
+  // Timers: the slide show's first pause and the update poll.
+  bool pause = false, poll = false;
+  for (const auto& t : host.timers().Entries()) {
+    pause |= t.control == &plaza->slides() && t.key == ImageSwitcher2::kPauseKey && t.remaining == 1 && t.elapse == 5000;
+    poll |= t.control == plaza.get() && t.key == MiniPlaza::kPollKey && t.remaining == -1 && t.elapse == 400;
+  }
+  EXPECT_TRUE(pause);
+  EXPECT_TRUE(poll);
 
   std::set<std::uint32_t> positions;
   bool textSeen = false, shot = false;
