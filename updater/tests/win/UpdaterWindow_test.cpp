@@ -137,8 +137,8 @@ class UpdaterWindow : public testing::Test {
 };
 
 TEST_F(UpdaterWindow, OpensWithItsPicturesAndTheBarMovesDuringADownload) {
-  const std::string big(200000, 'b');
-  ServeList(Md5::HexOf(big) + "|big.bin|200000\n");
+  const std::string big(300000, 'b');
+  ServeList(Md5::HexOf(big) + "|big.bin|300000\n");
   ServeFile("big.bin", {200, big, std::string::npos, false, 4});
   Open();
 
