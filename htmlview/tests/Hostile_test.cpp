@@ -1,0 +1,109 @@
+// Hostile input: nothing runs, nothing is fetched, nothing crashes, depth stays bounded.
+#include <gtest/gtest.h>
+
+#include "htmlview/HtmlTreeBuilder.h"
+#include "htmlview/PicturePath.h"
+#include "htmlview/tests/HtmlTestSupport.h"
+
+namespace rk::html::test {
+namespace {
+
+TEST(PicturePath, OnlyFilesUnderTheProgramFolderAreLoaded) {
+  struct Case {
+    std::u16string src;
+    std::u16string path;  // empty: refused
+  } cases[] = {
+      {u"C:\\Prog\\\\Emotions\\5.gif", u"C:\\Prog\\Emotions\\5.gif"},
+      {u"c:/prog/Dat/laba.gif", u"C:\\prog\\Dat\\laba.gif"},
+      {u"file:///C:/Prog/a.png", u"C:\\Prog\\a.png"},
+      {u"Emotions\\1.gif", u"C:\\Prog\\Emotions\\1.gif"},
+      {u"C:\\Prog\\Dat\\..\\..\\Windows\\x.bmp", u""},
+      {u"C:\\Program Files\\x.gif", u""},
+      {u"C:\\Prog", u""},
+      {u"http://127.0.0.1/x.gif", u""},
+      {u"https://host/x.gif", u""},
+      {u"\\\\host\\share\\x.gif", u""},
+      {u"//host/share/x.gif", u""},
+      {u"file://host/share/x.gif", u""},
+      {u"javascript:alert(1)", u""},
+      {u"res://ArtPack.dll/x.gif", u""},
+      {u"C:\\Prog\\a.gif:stream", u""},
+      {u"\\Prog\\x.gif", u""},
+      {u"", u""},
+  };
+  for (const auto& c : cases) {
+    std::u16string path;
+    bool ok = AllowedPicturePath(c.src, kFolder, path);
+    EXPECT_EQ(ok, !c.path.empty());
+    if (ok) {
+      EXPECT_TRUE(path == c.path);
+    }
+  }
+  std::u16string path;
+  EXPECT_FALSE(AllowedPicturePath(u"C:\\Prog\\a.gif", u"", path));
+}
+
+TEST(Hostile, ScriptsEventsAndForeignSourcesStayInert) {
+  Page p;
+  p.doc.AppendFragment(
+      "<script>alert(1)</script><SCRIPT src=\"http://127.0.0.1/x.js\"></SCRIPT><img src=\"javascript:alert(1)\" "
+      "onerror=\"alert(2)\"><img src=\"http://127.0.0.1/a.gif\"><img src=\"\\\\127.0.0.1\\s\\a.gif\">"
+      "<iframe src=\"http://127.0.0.1/\">框</iframe><embed src=\"C:\\Prog\\a.swf\"><applet code=x></applet>"
+      "<a href=\"javascript:alert(3)\" onclick=\"alert(4)\" onmouseover=\"alert(5)\">链接</a>"
+      "<div style=\"background:url(http://127.0.0.1/b.gif); width: expression(alert(6))\">块</div>"
+      "<style>.x{background:url(\\\\\\\\127.0.0.1\\\\s\\\\c.gif)}</style><span class=x>x</span>"
+      "<object data=\"http://127.0.0.1/o\" width=10 height=10></object>");
+  EXPECT_TRUE(p.pictures.asked.empty());
+  for (const Box* b : Boxes(p.doc, Box::Image)) EXPECT_TRUE(b->src.empty());
+  for (const Box* b : Boxes(p.doc, Box::Block)) EXPECT_TRUE(b->backgroundImage.empty());
+  EXPECT_EQ(p.doc.BodyText(), "链接\r\n块\r\nx");
+  // The link still reports its raw address; acting on it is the owner's business.
+  const Node* a = Elements(p.doc.body(), Tag::A).at(0);
+  EXPECT_EQ(HtmlDocument::Attribute(*a, "href"), "javascript:alert(3)");
+}
+
+TEST(Hostile, DeepNestingIsBounded) {
+  Page p;
+  std::string deep;
+  for (int i = 0; i < 20000; ++i) deep += i % 3 == 0 ? "<div>" : i % 3 == 1 ? "<font color=red>" : "<table><tr><td>";
+  deep += "底";
+  p.doc.AppendFragment(deep);
+  int maxDepth = 0;
+  std::vector<const Node*> stack{&p.doc.body()};
+  while (!stack.empty()) {
+    const Node* n = stack.back();
+    stack.pop_back();
+    maxDepth = std::max(maxDepth, n->depth());
+    for (const auto& c : n->children()) stack.push_back(c.get());
+  }
+  EXPECT_LE(maxDepth, kMaxDepth + 1);
+  EXPECT_TRUE(p.doc.BodyText().ends_with("底"));
+  EXPECT_GT(p.doc.ScrollHeight(), 0);
+  Node* inner = p.doc.FindFirstById("none");
+  EXPECT_EQ(inner, nullptr);
+}
+
+TEST(Hostile, AMegabyteOfUnclosedTagsAndJunkParsesAndLaysOut) {
+  const char* pieces[] = {"<font", "<b>", "<a href=x>", "<span style=\"color:", "<!--", "<td>", "&#99999999;",
+                          "</", "<tr", "\"", "<marquee>", "<img src=C:\\Prog\\a.gif>", "中", "x ", "<br>"};
+  std::string junk;
+  unsigned seed = 7;
+  while (junk.size() < (1u << 20)) {
+    seed = seed * 1103515245u + 12345u;
+    junk += pieces[(seed >> 16) % (sizeof(pieces) / sizeof(pieces[0]))];
+  }
+  Page p;
+  p.doc.AppendFragment(junk);
+  EXPECT_GE(p.doc.ScrollHeight(), 0);
+  p.doc.SelectAll();
+  p.doc.SelectedText();
+  std::string unclosed(1u << 20, '<');
+  for (size_t i = 1; i < unclosed.size(); i += 2) unclosed[i] = 'b';
+  p.doc.AppendFragment(unclosed);
+  EXPECT_GE(p.doc.ScrollHeight(), 0);
+  p.doc.LoadPage("<html><head><style>" + std::string(1u << 20, '{') + "</style><body>" + std::string(1u << 19, '"'));
+  EXPECT_GE(p.doc.ScrollHeight(), 0);
+}
+
+}  // namespace
+}  // namespace rk::html::test

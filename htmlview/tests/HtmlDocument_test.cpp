@@ -1,0 +1,231 @@
+// The operations the room client uses on a view's page, and its layout with fixed advances.
+#include <gtest/gtest.h>
+
+#include "htmlview/HtmlTreeBuilder.h"
+#include "htmlview/tests/HtmlTestSupport.h"
+#include "shared/TextCodec.h"
+
+namespace rk::html::test {
+namespace {
+
+TEST(Operations, BeforeInitialisingAppendingDoesNothingAndAMissingTemplateKeepsTheBlankPage) {
+  CountingMeasurer m;
+  HtmlDocument doc(m, nullptr, kFolder);
+  doc.AppendFragment("早<BR>");
+  EXPECT_EQ(doc.BodyText(), "");
+  doc.Initialise();
+  doc.AppendFragment("早<BR>");
+  EXPECT_EQ(doc.BodyText(), "早");
+}
+
+TEST(Operations, FragmentsCloseTheirOwnTagsAndIgnoreStrayEnds) {
+  Page p;
+  // "<FONT><BR>" where "</FONT>" was meant: the bold red stays inside this fragment.
+  p.doc.AppendFragment("<FONT STYLE=\"FONT:bold; color: red\">【系统消息】<FONT><BR><FONT>甲</FONT></B></TD>");
+  p.doc.AppendFragment("乙<BR>");
+  ASSERT_EQ(p.doc.body().children().size(), 3u);  // FONT, then the text and BR of the second
+  auto texts = Boxes(p.doc, Box::Text);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(Utf16ToGbk(texts[2]->text), "乙");
+  EXPECT_EQ(texts[2]->color, 0x000000u);
+  EXPECT_FALSE(p.doc.layout().font(texts[2]->font).bold);
+  EXPECT_EQ(p.doc.BodyText(), "【系统消息】\r\n甲乙");
+}
+
+TEST(Operations, FindFirstByIdTakesTheFirstOfRepeatedIdsAndDisarmingLeavesPlainText) {
+  Page p;
+  p.doc.AppendFragment("<SPAN ID=\"action_5\"><a href=\"rm:agree_5\">同意</a>还是<a href=\"rm:refuse_5\">拒绝</a></SPAN><BR>");
+  p.doc.AppendFragment("<SPAN ID=\"action_5\"><a href=\"rm:agree_5\">再次</a></SPAN><BR>");
+  Node* first = p.doc.FindFirstById("action_5");
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(p.doc.InnerText(*first), "同意还是拒绝");
+  // The room window's disarming: id emptied, content replaced by its text.
+  p.doc.SetId(*first, "");
+  p.doc.SetInnerText(*first, p.doc.InnerText(*first));
+  Node* second = p.doc.FindFirstById("action_5");
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(p.doc.InnerText(*second), "再次");
+  EXPECT_EQ(Elements(*first, Tag::A).size(), 0u);
+  EXPECT_EQ(Elements(p.doc.body(), Tag::A).size(), 1u);
+  EXPECT_EQ(p.doc.FindFirstById("nothing"), nullptr);
+  EXPECT_EQ(p.doc.FindFirstById(""), nullptr);
+  // Clearing an element's children ("need_arrow_N").
+  p.doc.ClearChildren(*second);
+  EXPECT_EQ(p.doc.BodyText(), "同意还是拒绝");
+}
+
+TEST(Operations, ReplacingContentByTextKeepsEscapedMarkupInert) {
+  Page p;
+  p.doc.AppendFragment("<SPAN id=\"x\">旧</SPAN>");
+  Node* x = p.doc.FindFirstById("x");
+  ASSERT_NE(x, nullptr);
+  p.doc.SetInnerText(*x, "<b>粗</b>&lt;img src=x onerror=alert(1)&gt;<script>");
+  EXPECT_EQ(Elements(p.doc.body(), Tag::B).size(), 0u);
+  EXPECT_EQ(Elements(p.doc.body(), Tag::Script).size(), 0u);
+  EXPECT_EQ(p.doc.BodyText(), "<b>粗</b>&lt;img src=x onerror=alert(1)&gt;<script>");
+  p.doc.SetInnerHtml(*x, "<b>粗</b>&lt;i&gt;");
+  EXPECT_EQ(Elements(*x, Tag::B).size(), 1u);
+  EXPECT_EQ(p.doc.InnerText(*x), "粗<i>");
+}
+
+TEST(Operations, ClearBodyDropsContentAndSelectionButKeepsTheStyles) {
+  Page p;
+  p.doc.AppendFragment("<a href=\"id:1:甲\" class=\"nickrgb\">甲</a><BR>");
+  p.doc.SelectAll();
+  EXPECT_TRUE(p.doc.CanCopy());
+  p.doc.ClearBody();
+  EXPECT_FALSE(p.doc.CanCopy());
+  EXPECT_EQ(p.doc.BodyText(), "");
+  EXPECT_EQ(p.doc.ScrollHeight(), 8);  // the body's margins
+  p.doc.AppendFragment("<FONT class=\"nickrgb\">乙</FONT>");
+  EXPECT_EQ(Boxes(p.doc, Box::Text).at(0)->color, 0x0000FFu);
+}
+
+TEST(Operations, EntitiesAndAttributesComeBackDecodedAsGbk) {
+  Page p;
+  p.doc.AppendFragment("<A HREF=\"id:7:&quot;小&amp;明&quot;\" TITLE=a&lt;b>&#25105;&#x4F60;&nbsp;&amp;&lt;&gt;&bogus;</A>");
+  const Node* a = Elements(p.doc.body(), Tag::A).at(0);
+  EXPECT_EQ(HtmlDocument::Attribute(*a, "href"), "id:7:\"小&明\"");
+  EXPECT_EQ(HtmlDocument::Attribute(*a, "TITLE"), "a<b");
+  EXPECT_EQ(HtmlDocument::Attribute(*a, "target"), std::nullopt);
+  EXPECT_EQ(p.doc.BodyText(), "我你 &<>&bogus;");
+}
+
+TEST(Layout, BreaksCjkAtAnyCharacterAndLatinAtBlanks) {
+  // Fixed advances at 12px: CJK 12, Latin 6. Content width = 100 - 2 * 4 = 92.
+  struct Case {
+    const char* html;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"一二三四五六七八九十甲乙丙丁", {"一二三四五六七", "八九十甲乙丙丁"}},
+      {"aaaa bbbb cccc dddd", {"aaaa bbbb cccc", "dddd"}},
+      {"一二三四五六 abcdefgh", {"一二三四五六", "abcdefgh"}},
+      {"一二三四五六七，八", {"一二三四五六", "七，八"}},  // no line starts with the comma
+      {"abcdefghijklmnopqrstu", {"abcdefghijklmno", "pqrstu"}},  // over-long words break too
+  };
+  for (const auto& c : cases) {
+    Page p(100, 100);
+    p.doc.AppendFragment(std::string("<FONT style=\"font:12px\">") + c.html + "</FONT>");
+    std::vector<std::string> lines;
+    int lastY = -1;
+    for (const Box* t : Boxes(p.doc, Box::Text)) {
+      if (t->y != lastY) lines.emplace_back();
+      lines.back() += Utf16ToGbk(t->text);
+      lastY = t->y;
+    }
+    EXPECT_EQ(lines, c.lines) << c.html;
+  }
+}
+
+TEST(Layout, PicturesAreBoxesOfTheirSizeOrOfTheirAttributesAndMissingOnesTakeNoRoom) {
+  Page p(400, 100);
+  p.doc.AppendFragment("<img src=\"C:\\Prog\\a.gif\"><img src=\"C:\\Prog\\b.gif\" width=48>"
+                       "<img src=\"C:\\Prog\\missing.gif\"><img src=\"C:\\Prog\\c.gif\" width=10 height=5>");
+  auto pics = Boxes(p.doc, Box::Image);
+  ASSERT_EQ(pics.size(), 4u);
+  EXPECT_EQ(pics[0]->w, 24);
+  EXPECT_EQ(pics[1]->w, 48);
+  EXPECT_EQ(pics[1]->h, 48);
+  EXPECT_EQ(pics[2]->w, 0);
+  EXPECT_EQ(pics[3]->w, 10);
+  EXPECT_EQ(pics[3]->h, 5);
+  EXPECT_EQ(pics[1]->x, pics[0]->x + 24);
+  EXPECT_EQ(pics[3]->x, pics[1]->x + 48);
+  // Bottom-aligned on the baseline by default.
+  EXPECT_EQ(pics[0]->y + pics[0]->h, pics[1]->y + pics[1]->h);
+}
+
+TEST(Layout, TablesShareTheWidthAndCentreCellsVertically) {
+  Page p(300, 100);
+  p.doc.AppendFragment("<TABLE width=\"100%\" cellpadding=0 cellspacing=0><TR><TD>一二</TD><TD>三<BR>四</TD>"
+                       "</TR></TABLE>");
+  auto texts = Boxes(p.doc, Box::Text);
+  ASSERT_EQ(texts.size(), 3u);
+  auto tables = Elements(p.doc.body(), Tag::Table);
+  const Box& root = p.doc.RootBox();
+  const Box& table = *root.children.at(0);
+  EXPECT_EQ(table.w, 292);
+  ASSERT_EQ(table.children.size(), 2u);
+  EXPECT_EQ(table.children[0]->w + table.children[1]->w, 292);
+  EXPECT_EQ(table.children[0]->h, table.children[1]->h);
+  // The one-line cell is centred against the two-line one.
+  EXPECT_EQ(texts[0]->y, texts[1]->y + texts[1]->h / 2);
+}
+
+TEST(Layout, AppendingWithAutoScrollOffKeepsEarlierBoxesAndGrowsTheScrollHeight) {
+  Page p(200, 100);
+  p.doc.AppendFragment("一<BR>");
+  int h1 = p.doc.ScrollHeight();
+  const Box* first = Boxes(p.doc, Box::Text).at(0);
+  int y = first->y;
+  p.doc.AppendFragment("二<BR>");
+  EXPECT_EQ(Boxes(p.doc, Box::Text).at(0), first);  // laid out once, not again
+  EXPECT_EQ(first->y, y);
+  EXPECT_EQ(p.doc.ScrollHeight(), h1 + 12);
+}
+
+TEST(Layout, AnOpenLineContinuesWithTheNextFragment) {
+  Page p(400, 100);
+  p.doc.AppendFragment("甲");
+  p.doc.AppendFragment("乙<BR>丙");
+  auto texts = Boxes(p.doc, Box::Text);
+  ASSERT_EQ(texts.size(), 3u);
+  EXPECT_EQ(texts[0]->y, texts[1]->y);
+  EXPECT_EQ(texts[1]->x, texts[0]->x + 12);
+  EXPECT_GT(texts[2]->y, texts[1]->y);
+  EXPECT_EQ(texts[1]->seq, 1);
+}
+
+TEST(Layout, AppendAfter150LinesCostsWhatTheFirstCost) {
+  Page p(400, 300);
+  const std::string line = "<a href=\"id:1234:小明\" class=\"nickrgb\">小明(1234)</a><FONT class=\"nickrgb\"> 说: "
+                           "</FONT><FONT STYLE=\"font: 10pt 宋体; color=#000000\">大家好</FONT> (12:00:00)<BR>";
+  auto cost = [&] {
+    size_t before = p.measurer.measured;
+    p.doc.AppendFragment(line);
+    p.doc.ScrollHeight();
+    return p.measurer.measured - before;
+  };
+  size_t first = cost();
+  for (int i = 0; i < 149; ++i) cost();
+  EXPECT_EQ(cost(), first);
+  EXPECT_EQ(p.doc.layout().texts().size(), 151u * 4);
+}
+
+TEST(HitTesting, FindsTheInnermostElementAndItsLink) {
+  Page p(400, 100);
+  p.doc.AppendFragment("<FONT>前</FONT><a href=\"id:1234:小明\" class=\"nickrgb\" title=\"看看\"><B>小明</B>(1234)</a>");
+  auto texts = Boxes(p.doc, Box::Text);
+  ASSERT_EQ(texts.size(), 3u);
+  const Box* nick = texts[1];
+  Node* hit = p.doc.HitTest(nick->x + 2, nick->y + 2);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit->Is(Tag::B));
+  const Node* link = HtmlDocument::LinkOf(hit);
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(HtmlDocument::Attribute(*link, "href"), "id:1234:小明");
+  EXPECT_TRUE(p.doc.HitTest(texts[0]->x + 1, texts[0]->y + 1)->Is(Tag::Font));
+  EXPECT_EQ(HtmlDocument::LinkOf(p.doc.HitTest(texts[0]->x + 1, texts[0]->y + 1)), nullptr);
+  EXPECT_EQ(p.doc.HitTest(399, 99), &p.doc.body());
+}
+
+TEST(Selection, CoversTextAcrossLinesAndCopiesItAsGbk) {
+  Page p(400, 100);
+  p.doc.AppendFragment("<FONT>第一行</FONT><BR>第二&nbsp;行<BR>");
+  EXPECT_FALSE(p.doc.CanCopy());
+  p.doc.SelectAll();
+  EXPECT_TRUE(p.doc.CanCopy());
+  EXPECT_EQ(p.doc.SelectedText(), "第一行\r\n第二 行");
+  auto texts = Boxes(p.doc, Box::Text);
+  // From the middle of the first line to the middle of the second, by mouse positions.
+  TextPosition a = p.doc.PositionAt(texts[0]->x + 13, texts[0]->y + 1);
+  TextPosition b = p.doc.PositionAt(texts[1]->x + 11, texts[1]->y + 1);
+  p.doc.SetSelection(b, a);
+  EXPECT_EQ(p.doc.SelectedText(), "一行\r\n第");
+  p.doc.ClearSelection();
+  EXPECT_EQ(p.doc.SelectedText(), "");
+}
+
+}  // namespace
+}  // namespace rk::html::test
