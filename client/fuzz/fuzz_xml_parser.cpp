@@ -1,4 +1,4 @@
-// Any bytes through the parser, then every read-side operation over the tree.
+// Any bytes through the parser, then every read-side operation over the tree, and as a text node.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -21,6 +21,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rk::TXMLTag copy(*root);
     (void)rk::ParseXmlText(copy.GetXml());
   }
+  rk::TXMLCData node;  // text handed in by the program itself: markers are stripped in one pass
+  node.SetText(text);
+  if (node.GetText().size() > size) __builtin_trap();
   rk::TXMLTagParser parser;
   parser.Parse(text, "br");
   while (auto tag = parser.TakeFirst()) (void)tag->GetXml();

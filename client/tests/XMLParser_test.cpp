@@ -79,6 +79,8 @@ TEST(XMLParser, LookupsCompareTrimmedNamesExactly) {
   EXPECT_EQ(root->ChildTags()[4], nullptr);
   EXPECT_EQ(root->FindChildTag("x")->Parent(), root.get());
   EXPECT_EQ(root->TagText(), "text");
+  // Only the first text child counts, also when an element separates two texts.
+  EXPECT_EQ(ParseXmlText("<a>\r\n one <b>inner</b> two </a>")->TagText(), "one");
   // A name stored with blanks is not what the trimmed argument asks for.
   root->AddChild(" pad ");
   EXPECT_EQ(root->FindChildTags(" pad ").Count(), 0u);
