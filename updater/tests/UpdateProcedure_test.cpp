@@ -224,6 +224,15 @@ TEST_F(UpdateRun, AListedFileNamedLikeTheListIsAFile) {
   EXPECT_TRUE(LobbyStarted());
 }
 
+TEST_F(UpdateRun, AListWhosePathsDoNotFitIsVoid) {
+  // Install folder, separator and name together beyond 511 bytes: nothing is fetched.
+  const std::string name = std::string(511 - dir.path().size(), 'n');
+  ServeList(Entry("x", "short.dll", 1) + Entry("x", name, 1));
+  Run();
+  EXPECT_EQ(http.Requests().size(), 1u);
+  EXPECT_TRUE(LobbyStarted());
+}
+
 TEST_F(UpdateRun, AMissingLobbyIsReportedAndTheWindowStays) {
   std::remove((dir.path() + "/Hall.exe").c_str());
   ServeList("");

@@ -219,6 +219,10 @@ TEST_F(UpdaterServer, RegistrySettingsAndHallType2SelectTheCList) {
   EXPECT_EQ(d.agentArea, 26u);
   EXPECT_EQ(d.hallType, 1u);
   EXPECT_NE(d.installFolder, install);
+  // A Path longer than its 512-byte field counts as missing too.
+  const std::string longPath = "C:\\" + std::string(600, 'p');
+  RegSetValueExA(k, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(longPath.c_str()), static_cast<DWORD>(longPath.size() + 1));
+  EXPECT_NE(LoadUpdaterSettings(word.c_str()).installFolder.size(), longPath.size());
   RegCloseKey(k);
   RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
 }

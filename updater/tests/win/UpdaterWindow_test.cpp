@@ -196,6 +196,27 @@ TEST_F(UpdaterWindow, OpensWithItsPicturesAndTheBarMovesDuringADownload) {
   EXPECT_EQ(plaza->procedure().Job()->Read().status, "更新全部完成！");
 }
 
+TEST_F(UpdaterWindow, CloseDuringADownloadStopsTheWorkerAndKeepsTheInstalledFile) {
+  dir.Write("slow.bin", "installed");
+  const std::string body(500000, 's');
+  ServeList(Md5::HexOf(body) + "|slow.bin|500000\n");
+  ServeFile("slow.bin", {200, body, std::string::npos, false, 10});  // about five seconds
+  Open();
+  Pump(10000, [&] { return plaza->procedure().Phase() == UpdatePhase::Files && plaza->progressBar().position() > 0; });
+  ASSERT_EQ(plaza->procedure().Phase(), UpdatePhase::Files);
+  HWND w = host.window();
+  SendMessageW(w, WM_MOUSEMOVE, 0, At(490, 18));
+  SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, At(490, 18));
+  const auto t0 = std::chrono::steady_clock::now();
+  SendMessageW(w, WM_LBUTTONUP, 0, At(490, 18));
+  EXPECT_TRUE(QuitPosted());
+  plaza.reset();
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << "the worker was not stopped";
+  EXPECT_EQ(dir.Read("slow.bin"), "installed");
+  EXPECT_FALSE(dir.Exists("slow.bin.kytpart"));
+  EXPECT_TRUE(lobby.started.empty());
+}
+
 TEST_F(UpdaterWindow, CloseButtonClosesOnlyWhenReleasedOnIt) {
   http.SetRefuseAll(true);
   lobby.lobbyStarts = false;
