@@ -1,6 +1,7 @@
 #include "shared/win/Win32Platform.h"
 
 #include "shared/win/ModuleFolder.h"  // winsock2.h and windows.h, in that order
+#include <cstdint>
 
 namespace rk::win {
 
@@ -47,8 +48,42 @@ bool Win32FileSystem::WriteFile(const std::string& path, std::string_view bytes)
   return ok;
 }
 
+namespace {
+// One named mutex per log file, shared by every module and process that writes it: append handles
+// alone do not make concurrent appends atomic everywhere (Wine computes the end, then writes).
+class LogFileLock {
+ public:
+  explicit LogFileLock(const std::string& path) {
+    std::uint32_t h = 2166136261u;
+    for (char c : path) {
+      unsigned char b = static_cast<unsigned char>(c);
+      if (b >= 'A' && b <= 'Z') b = static_cast<unsigned char>(b - 'A' + 'a');
+      h = (h ^ b) * 16777619u;
+    }
+    char name[48];
+    wsprintfA(name, "Local\\RoomLogFile-%08lx", static_cast<unsigned long>(h));
+    mutex_ = CreateMutexA(nullptr, FALSE, name);
+    if (mutex_) {
+      DWORD r = WaitForSingleObject(mutex_, 5000);
+      owned_ = r == WAIT_OBJECT_0 || r == WAIT_ABANDONED;
+    }
+  }
+  ~LogFileLock() {
+    if (owned_) ReleaseMutex(mutex_);
+    if (mutex_) CloseHandle(mutex_);
+  }
+  LogFileLock(const LogFileLock&) = delete;
+  LogFileLock& operator=(const LogFileLock&) = delete;
+
+ private:
+  HANDLE mutex_ = nullptr;
+  bool owned_ = false;
+};
+}  // namespace
+
 bool Win32LogFileWriter::Append(const std::string& folder, const std::string& path, std::string_view bytes) {
   if (GetFileAttributesA(folder.c_str()) == INVALID_FILE_ATTRIBUTES) CreateDirectoryA(folder.c_str(), nullptr);
+  LogFileLock lock(path);
   HANDLE h = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (h == INVALID_HANDLE_VALUE) return false;

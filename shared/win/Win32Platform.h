@@ -20,8 +20,9 @@ class Win32FileSystem : public IFileSystem {
   bool WriteFile(const std::string& path, std::string_view bytes) override;
 };
 
-// Appends with FILE_APPEND_DATA and one WriteFile per line: lines of several threads and of both
-// modules (engine library and program) never interleave or overwrite each other.
+// Appends with FILE_APPEND_DATA and one WriteFile per line under a named mutex for the file: lines of
+// several threads and of both modules (engine library and program) never interleave or overwrite
+// each other.
 class Win32LogFileWriter : public ILogFileWriter {
  public:
   bool Append(const std::string& folder, const std::string& path, std::string_view bytes) override;
