@@ -35,6 +35,7 @@ class MiniPlaza : public DUI::Control, private rk::updater::IUpdateView {
   const DUI::Button& startButton() const { return start_; }
   const DUI::Button& closeButton() const { return close_; }
   const ImageSwitcher2& slides() const { return slides_; }
+  ImageSwitcher2& slides() { return slides_; }
   // Where a failed lobby start is reported; a message box owned by the window unless replaced.
   void SetLaunchErrorHandler(void (*handler)(const std::string& text)) { launchErrorHandler_ = handler; }
 

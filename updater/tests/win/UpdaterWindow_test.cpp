@@ -217,6 +217,37 @@ TEST_F(UpdaterWindow, CloseDuringADownloadStopsTheWorkerAndKeepsTheInstalledFile
   EXPECT_TRUE(lobby.started.empty());
 }
 
+TEST_F(UpdaterWindow, SlidesMoveInStepsOf68AndTheNarrowSlideShowsTheBackgroundBesideIt) {
+  http.SetRefuseAll(true);
+  lobby.lobbyStarts = false;
+  Open();
+  ImageSwitcher2& slides = plaza->slides();
+  auto armed = [&](int key) -> const TimerTable::Entry* {
+    for (const auto& t : host.timers().Entries())
+      if (t.control == &slides && t.key == key) return &t;
+    return nullptr;
+  };
+  const Pixel panel = PixelAt(host, 65 + 400, 100 + 120);  // the first slide, near its right edge
+  slides.OnTimer(ImageSwitcher2::kPauseKey, 1);  // the pause ended
+  ASSERT_NE(armed(ImageSwitcher2::kStepKey), nullptr);
+  EXPECT_EQ(armed(ImageSwitcher2::kStepKey)->elapse, 120u);
+  for (int step = 1; step <= 6; ++step) {
+    slides.OnTimer(ImageSwitcher2::kStepKey, static_cast<unsigned>(step));
+    EXPECT_EQ(slides.offset(), 68u * step);
+  }
+  EXPECT_EQ(armed(ImageSwitcher2::kStepKey), nullptr) << "the slide rests";
+  ASSERT_NE(armed(ImageSwitcher2::kPauseKey), nullptr);
+  EXPECT_EQ(armed(ImageSwitcher2::kPauseKey)->elapse, 5000u);
+  // The second slide (346 wide) rests at x = 0; right of it the window's own background shows.
+  const Pixel beside = PixelAt(host, 65 + 400, 100 + 120);
+  EXPECT_GT(beside.r, 0xE0);
+  EXPECT_GT(beside.g, 0xE0);
+  EXPECT_TRUE(beside.r != panel.r || beside.g != panel.g || beside.b != panel.b);
+  const Pixel second = PixelAt(host, 65 + 20, 100 + 20);  // the second slide's red gradient
+  EXPECT_GT(second.r, 0xE0);
+  EXPECT_LT(second.g, 0xB0);
+}
+
 TEST_F(UpdaterWindow, CloseButtonClosesOnlyWhenReleasedOnIt) {
   http.SetRefuseAll(true);
   lobby.lobbyStarts = false;
