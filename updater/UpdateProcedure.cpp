@@ -1,5 +1,7 @@
 #include "updater/UpdateProcedure.h"
 
+#include <new>
+
 #include "updater/Md5Digest.h"
 #include "updater/UpdateList.h"
 #include "updater/UpdatePaths.h"
@@ -14,14 +16,13 @@ bool InstalledMatches(IUpdateFileSystem& files, const std::string& path, const s
   return md5.UpdateFromStream(f) && DigestMatches(digest, md5.HexDigest());
 }
 
-bool ReadAll(std::FILE* f, std::string& out) {
-  if (!f) return false;
+bool ReadAll(std::FILE* stream, std::string& out) {
+  if (!stream) return false;
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(stream, std::fclose);
   char buf[4096];
   std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-  const bool ok = !std::ferror(f);
-  std::fclose(f);
-  return ok;
+  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) out.append(buf, n);
+  return !std::ferror(f.get());
 }
 
 }  // namespace
@@ -91,10 +92,14 @@ void UpdateProcedure::OnTimer() {
 
 void UpdateProcedure::AnalyzeUpdateList() {
   const std::string listPath = JoinPath(settings_.installFolder, settings_.listName);
-  std::string text;
-  const bool read = ReadAll(files_.OpenRead(listPath), text);
+  ListAnalysis analysis;
+  try {
+    std::string text;
+    if (ReadAll(files_.OpenRead(listPath), text)) analysis = CompareWithInstalled(text, settings_, files_);
+  } catch (const std::bad_alloc&) {
+    analysis = ListAnalysis{};  // a list too large to hold counts as malformed
+  }
   files_.Remove(listPath);
-  ListAnalysis analysis = read ? CompareWithInstalled(text, settings_, files_) : ListAnalysis{};
   if (!analysis.downloads.empty()) {
     job_ = downloader_.Start(JobKind::Files, std::move(analysis.downloads));
     lastStep_ = job_->Step();
