@@ -174,11 +174,11 @@ const ComputedStyle& Layout::Impl::Resolve(Node& el, const ComputedStyle& parent
   }
   if (const auto* v = el.Attr(u"align")) {
     std::u16string a = AsciiLower(Trim(*v));
-    if (el.Is(Tag::Img)) {
+    if (el.Is(Tag::Img) || el.Is(Tag::Object)) {
       if (a == u"absmiddle" || a == u"middle" || a == u"center") s.valign = VAlign::Middle;
       else if (a == u"texttop" || a == u"top") s.valign = VAlign::TextTop;
       else if (a == u"absbottom" || a == u"bottom") s.valign = VAlign::Bottom;
-    } else if (!el.Is(Tag::Marquee) && !el.Is(Tag::Table) && !el.Is(Tag::Object)) {
+    } else if (!el.Is(Tag::Marquee) && !el.Is(Tag::Table)) {
       s.align = a == u"center" || a == u"middle" ? TextAlign::Center : a == u"right" ? TextAlign::Right : s.align;
     }
   }

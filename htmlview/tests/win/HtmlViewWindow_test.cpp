@@ -1,0 +1,259 @@
+// The view as a window under Wine: it shows the chat fragments (screenshot kept in the build's
+// artifacts), reports link clicks without navigating, hit-tests links, selects and copies.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+namespace Gdiplus {
+using std::max;
+using std::min;
+}  // namespace Gdiplus
+#include <gdiplus.h>
+
+#include <string>
+#include <vector>
+
+#include "htmlview/win/HtmlViewWindow.h"
+#include "shared/TextCodec.h"
+
+namespace rk::html::win {
+namespace {
+
+std::string Slashes(std::string s) {
+  std::replace(s.begin(), s.end(), '/', '\\');
+  return s;
+}
+const std::string kDir = Slashes(RK_TEST_PICTURES);
+const std::string kArtifacts = Slashes(RK_TEST_ARTIFACTS);
+
+std::string Fill(std::string s) {
+  for (size_t at; (at = s.find("{dir}")) != std::string::npos;) s.replace(at, 5, kDir);
+  return s;
+}
+
+const char* kTemplate =
+    "<HTML><HEAD><STYLE>body{margin:4px; font:10pt 宋体; color:000000} .nickrgb{color:#0000FF; "
+    "text-decoration:none} .red{color:red; text-decoration:none}</STYLE></HEAD><BODY></BODY></HTML>";
+
+const char* kLines[] = {
+    "<FONT STYLE=\"FONT:bold; color: #FF6600\">【系统消息】</FONT><FONT STYLE=\"color: black\">欢迎来到聊天室！"
+    "</FONT><BR>",
+    "<a href=\"id:1234:小明\" class=\"nickrgb\">小明(1234)</a><FONT class=\"nickrgb\"> 对 </FONT><FONT "
+    "class=\"nickrgb\">大家</FONT><FONT class=\"nickrgb\"> 说: </FONT><FONT STYLE=\"font: 10pt 宋体; "
+    "color=#C00000\">今天天气真好<img src=\"{dir}\\Emotions\\5.gif\"><img src=\"{dir}\\Emotions\\12.gif\"></FONT>"
+    " (12:30:45)<BR>",
+    "<FONT STYLE=\"FONT:bold; color: #FF6600\">【系统消息】</FONT><FONT STYLE=\"color: black\">小红(88)赠送给您"
+    "1朵玫瑰</FONT>  <SPAN ID=\"action_88\"><a href=\"zb:recvgift_小红(88)赠送给您1朵玫瑰\" class=\"red\">转播</a>"
+    "</SPAN><BR>",
+    "<IMG SRC=\"{dir}Dat\\laba.gif\"><FONT STYLE=\"font:bold 9pt 宋体; color: #fd332f\">阿强(99)：</FONT><BR>"
+    "<FONT STYLE=\"font: 10pt 宋体; color=#000000\">喇叭：周末一起唱歌吧 Let's sing!</FONT><FONT STYLE=\"font: "
+    "10pt 宋体; color: 000000\">(1002房间 12:31:02)</FONT><BR>",
+    "<IMG SRC=\"{dir}Dat\\chat_info.gif\" align=\"texttop\"> <SPAN ID=\"action_77\" STYLE=\"color:#545454\"><FONT "
+    "STYLE=\"font: 10pt 宋体; color=red\">阿飞(77) 请求连接你的视频, <a href=\"rm:agree_77\" title=\"同意观看视频\">"
+    "同意</a>还是<a href=\"rm:refuse_77\" title=\"拒绝观看视频\">拒绝</a>该请求?</FONT></SPAN><BR>",
+    "<FONT STYLE=\"FONT:bold; color: red\">【提示】:<IMG SRC=\"{dir}Dat\\VIP5.gif\"><a href=\"id:5050:将军\" "
+    "class=\"red\"> 将军(5050) </a>将军进入房间</FONT>  <SPAN ID=\"action_5050\" ><a href=\"zb:enterroom_5050\" "
+    "class=\"red\">转播</a></SPAN><BR>",
+    "小明(1234) 送给 小红(88) 3朵<IMG align=absMiddle src=\"{dir}GiftItem\\7.gif\"><IMG align=absMiddle "
+    "src=\"{dir}GiftItem\\7.gif\"><IMG align=absMiddle src=\"{dir}GiftItem\\7.gif\"><BR>",
+    "<a href=\"id:55:阿飞\" class=\"nickrgb\">阿飞(55)</a><FONT class=\"nickrgb\">掷出了: </FONT><object "
+    "classid=\"clsid:d27cdb6e-ae6d-11cf-96b8-444553540000\"codebase=\"http://127.0.0.1/f.cab\"width=\"240\" "
+    "height=\"120\" id=\"flashvars\" align=\"middle\"><param name=\"movie\" value=\"{dir}Dat\\dice.swf\" />"
+    "<param name=\"FlashVars\" value=\"a=5&tt=5\" /></object><BR>",
+};
+
+bool SavePng(HWND hwnd, HtmlViewWindow& view, const std::string& file) {
+  RECT rc;
+  GetClientRect(hwnd, &rc);
+  HDC screen = GetDC(hwnd);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  view.Paint(dc);
+  SelectObject(dc, old);
+  bool ok = false;
+  {
+    Gdiplus::Bitmap image(bmp, nullptr);
+    UINT n = 0, size = 0;
+    Gdiplus::GetImageEncodersSize(&n, &size);
+    std::vector<BYTE> buf(size);
+    auto* enc = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
+    Gdiplus::GetImageEncoders(n, size, enc);
+    for (UINT i = 0; i < n; ++i)
+      if (std::wstring(enc[i].MimeType) == L"image/png") {
+        std::u16string path = GbkToUtf16(file);
+        ok = image.Save(reinterpret_cast<const WCHAR*>(path.c_str()), &enc[i].Clsid, nullptr) == Gdiplus::Ok;
+      }
+  }
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  ReleaseDC(hwnd, screen);
+  return ok;
+}
+
+void Pump(int ms) {
+  DWORD end = GetTickCount() + static_cast<DWORD>(ms);
+  while (static_cast<int>(end - GetTickCount()) > 0) {
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    Sleep(10);
+  }
+}
+
+LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
+
+class ViewWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = FrameProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"RkHtmlViewTestFrame";
+    RegisterClassW(&wc);
+    frame_ = CreateWindowExW(0, wc.lpszClassName, L"HTML view", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 560, 440,
+                             nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(frame_, nullptr);
+    RECT rc;
+    GetClientRect(frame_, &rc);
+    ASSERT_NE(view_.Create(frame_, 0, 0, rc.right, rc.bottom), nullptr);
+    view_.onLinkClick = [this](const std::string& href) { clicks_.push_back(href); };
+    view_.LoadPage(kTemplate);
+    for (const char* line : kLines) view_.AppendFragment(Fill(line));
+    Pump(100);
+  }
+  void TearDown() override {
+    if (frame_) DestroyWindow(frame_);
+  }
+
+  // Client point of the first text box inside the link with this href.
+  POINT LinkPoint(const std::string& href) {
+    for (const Box* t : view_.document().layout().texts()) {
+      const Node* a = HtmlDocument::LinkOf(t->element);
+      if (a && HtmlDocument::Attribute(*a, "href") == href)
+        return {t->x + t->w / 2, t->y + t->h / 2 - view_.scrollY()};
+    }
+    ADD_FAILURE() << "no link " << href;
+    return {0, 0};
+  }
+
+  void Click(POINT p) {
+    SendMessageW(view_.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    SendMessageW(view_.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(p.x, p.y));
+  }
+
+  void Key(WPARAM vk, bool ctrl) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = ctrl ? 0x80 : 0;
+    SetKeyboardState(keys);
+    MSG m{view_.hwnd(), WM_KEYDOWN, vk, 0, 0, {}};
+    EXPECT_TRUE(view_.HandleMessage(m));
+    keys[VK_CONTROL] = 0;
+    SetKeyboardState(keys);
+  }
+
+  HWND frame_ = nullptr;
+  HtmlViewWindow view_{GbkToUtf16(kDir)};
+  std::vector<std::string> clicks_;
+};
+
+TEST_F(ViewWindow, ShowsTheChatFragmentsWithPicturesAndChineseText) {
+  EXPECT_TRUE(SavePng(view_.hwnd(), view_, kArtifacts + "htmlview_chat.png"));
+  int pictures = 0;
+  std::vector<const Box*> stack{&view_.document().RootBox()};
+  while (!stack.empty()) {
+    const Box* b = stack.back();
+    stack.pop_back();
+    if (b->kind == Box::Image && b->w > 0) ++pictures;
+    for (const auto& c : b->children) stack.push_back(c.get());
+  }
+  EXPECT_EQ(pictures, 8);  // every picture decoded: two emoticons, horn, info, VIP, three gifts
+  // Text measured by GDI: a CJK character of 12px is as wide as it is high, or close.
+  const Box* first = view_.document().layout().texts().at(0);
+  EXPECT_GE(first->advances.at(0), 10);
+  EXPECT_LE(first->advances.at(0), 16);
+}
+
+TEST_F(ViewWindow, AClickOnALinkReportsItsHrefAndNeverNavigates) {
+  std::string before = view_.document().BodyText();
+  Click(LinkPoint("id:1234:小明"));
+  Click(LinkPoint("rm:agree_77"));
+  Click(LinkPoint("zb:recvgift_小红(88)赠送给您1朵玫瑰"));
+  EXPECT_EQ(clicks_, (std::vector<std::string>{"id:1234:小明", "rm:agree_77", "zb:recvgift_小红(88)赠送给您1朵玫瑰"}));
+  EXPECT_EQ(view_.document().BodyText(), before);
+  // A click on plain text raises nothing.
+  const Box* plain = view_.document().layout().texts().at(0);
+  Click({plain->x + 2, plain->y + 2 - view_.scrollY()});
+  EXPECT_EQ(clicks_.size(), 3u);
+}
+
+TEST_F(ViewWindow, HitTestingAtAUserLinkReturnsThatLink) {
+  POINT p = LinkPoint("id:1234:小明");
+  Node* hit = view_.HitTest(p.x, p.y);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit->Is(Tag::A));
+  EXPECT_EQ(HtmlDocument::Attribute(*hit, "href"), "id:1234:小明");
+  EXPECT_EQ(HtmlDocument::Attribute(*hit, "class"), "nickrgb");
+}
+
+TEST_F(ViewWindow, SelectionAndCopyPutTheTextOnTheClipboard) {
+  Key('A', true);
+  Key('C', true);
+  std::u16string expected = view_.document().SelectedText16();
+  ASSERT_FALSE(expected.empty());
+  ASSERT_TRUE(OpenClipboard(view_.hwnd()));
+  HANDLE u = GetClipboardData(CF_UNICODETEXT);
+  ASSERT_NE(u, nullptr);
+  std::u16string unicode(static_cast<const char16_t*>(GlobalLock(u)));
+  GlobalUnlock(u);
+  HANDLE a = GetClipboardData(CF_TEXT);
+  ASSERT_NE(a, nullptr);
+  std::string ansi(static_cast<const char*>(GlobalLock(a)));
+  GlobalUnlock(a);
+  CloseClipboard();
+  EXPECT_EQ(unicode, expected);
+  EXPECT_EQ(ansi, Utf16ToGbk(expected));
+  EXPECT_NE(ansi.find("小明(1234) 对 大家 说: 今天天气真好"), std::string::npos);
+  // F5 and Ctrl+F are taken and do nothing.
+  Key(VK_F5, false);
+  Key('F', true);
+  // A mouse drag over the first line selects part of it.
+  const Box* t = view_.document().layout().texts().at(1);
+  int y = t->y + t->h / 2 - view_.scrollY();
+  SendMessageW(view_.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(t->x + 1, y));
+  SendMessageW(view_.hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(t->x + t->w - 1, y));
+  SendMessageW(view_.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(t->x + t->w - 1, y));
+  EXPECT_EQ(view_.document().SelectedText16(), t->text);
+  EXPECT_TRUE(clicks_.empty());
+}
+
+TEST_F(ViewWindow, MarqueesMoveOnTheirTimerOnlyWhileVisible) {
+  view_.LoadPage("<HTML><STYLE>BODY{MARGIN:0; FONT:10pt 宋体; background-color: #FFFFFF;}</STYLE><BODY></BODY>");
+  view_.SetBodyInnerHtml(Fill(
+      "<MARQUEE onmouseover=stop() onmouseout=start() scrollAmount=2 scrollDelay=1><DIV style=\"FLOAT: left\"><IMG "
+      "align=absMiddle src=\"{dir}GiftItem\\7.gif\"></DIV><DIV style=\"PADDING-LEFT: 20px; FLOAT: left\"><B "
+      "style=\"FONT-FAMILY: 黑体,宋体; COLOR: #e8076c; FONT-SIZE: 15px\">小明(1234) 送给 小红(88) 1朵 玫瑰</B></DIV>"
+      "</MARQUEE>"));
+  ASSERT_EQ(view_.document().layout().marquees().size(), 1u);
+  const Marquee& m = *view_.document().layout().marquees()[0]->marquee;
+  int start = m.offset;
+  Pump(400);
+  EXPECT_LT(m.offset, start);
+  ShowWindow(view_.hwnd(), SW_HIDE);
+  Pump(100);
+  int hidden = m.offset;
+  Pump(300);
+  EXPECT_EQ(m.offset, hidden);
+  ShowWindow(view_.hwnd(), SW_SHOW);
+  Pump(100);
+  view_.document().StepMarquees(60 * 120);
+  view_.Refresh();
+  Pump(50);
+  EXPECT_TRUE(SavePng(view_.hwnd(), view_, kArtifacts + "htmlview_tip.png"));
+}
+
+}  // namespace
+}  // namespace rk::html::win

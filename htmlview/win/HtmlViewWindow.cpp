@@ -1,0 +1,551 @@
+#include "htmlview/win/HtmlViewWindow.h"
+
+#include <algorithm>
+namespace Gdiplus {
+using std::max;
+using std::min;
+}  // namespace Gdiplus
+#include <commctrl.h>
+#include <gdiplus.h>
+#include <windowsx.h>
+
+#include "shared/TextCodec.h"
+
+namespace rk::html::win {
+
+namespace {
+constexpr int kLineStep = 16;
+
+COLORREF ToColorRef(std::uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+bool Intersects(const Box& b, int dx, int dy, const RECT& r) {
+  return b.x + dx < r.right && b.x + dx + b.w > r.left && b.y + dy < r.bottom && b.y + dy + b.h > r.top;
+}
+
+const std::u16string* TitleOf(const Node* n) {
+  for (; n; n = n->parent())
+    if (n->IsElement())
+      if (const auto* t = n->Attr(u"title")) return t;
+  return nullptr;
+}
+}  // namespace
+
+HtmlViewWindow::HtmlViewWindow(std::u16string programFolder)
+    : doc_(measurer_, &pictures_, std::move(programFolder)) {
+  doc_.Initialise();
+}
+
+HtmlViewWindow::~HtmlViewWindow() {
+  if (tooltip_) DestroyWindow(tooltip_);
+  if (hwnd_) {
+    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd_);
+  }
+}
+
+HWND HtmlViewWindow::Create(HWND parent, int x, int y, int width, int height, int id) {
+  HINSTANCE inst = GetModuleHandleW(nullptr);
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = &HtmlViewWindow::WndProc;
+    wc.hInstance = inst;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.lpszClassName = kClassName;
+    registered = RegisterClassExW(&wc) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+  }
+  hwnd_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_CLIPCHILDREN | WS_TABSTOP, x, y,
+                          width, height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), inst, this);
+  if (!hwnd_) return nullptr;
+  tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP,
+                             CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd_, nullptr, inst, nullptr);
+  if (tooltip_) {
+    TOOLINFOW ti{};
+    ti.cbSize = sizeof(ti);
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = hwnd_;
+    ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+    ti.lpszText = const_cast<wchar_t*>(L"");
+    SendMessageW(tooltip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&ti));
+    SendMessageW(tooltip_, TTM_ACTIVATE, FALSE, 0);
+  }
+  RECT rc;
+  GetClientRect(hwnd_, &rc);
+  doc_.SetViewport(std::max<int>(1, rc.right), std::max<int>(1, rc.bottom));
+  UpdateScrollBar();
+  return hwnd_;
+}
+
+int HtmlViewWindow::ClientHeight() const {
+  RECT rc{};
+  if (hwnd_) GetClientRect(hwnd_, &rc);
+  return rc.bottom;
+}
+
+int HtmlViewWindow::MaxScroll() { return std::max(0, doc_.ScrollHeight() - ClientHeight()); }
+
+void HtmlViewWindow::UpdateScrollBar() {
+  if (!hwnd_) return;
+  scrollY_ = std::clamp(scrollY_, 0, MaxScroll());
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL;
+  si.nMin = 0;
+  si.nMax = std::max(0, doc_.ScrollHeight() - 1);
+  si.nPage = static_cast<UINT>(ClientHeight());
+  si.nPos = scrollY_;
+  SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
+}
+
+void HtmlViewWindow::UpdateTimers() {
+  if (!hwnd_) return;
+  bool visible = IsWindowVisible(hwnd_) != FALSE;
+  if (visible && !doc_.layout().marquees().empty()) {
+    SetTimer(hwnd_, kMarqueeTimer, 60, nullptr);
+  } else {
+    KillTimer(hwnd_, kMarqueeTimer);
+  }
+  if (visible && animatedVisible_) SetTimer(hwnd_, kAnimationTimer, 50, nullptr);
+  else KillTimer(hwnd_, kAnimationTimer);
+}
+
+void HtmlViewWindow::Refresh() {
+  if (!hwnd_) return;
+  UpdateScrollBar();
+  UpdateTimers();
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void HtmlViewWindow::LoadPage(std::string_view bytes) {
+  doc_.LoadPage(bytes);
+  scrollY_ = 0;
+  Refresh();
+}
+
+void HtmlViewWindow::AppendFragment(std::string_view gbk) {
+  doc_.AppendFragment(gbk);
+  if (autoScroll_) scrollY_ = MaxScroll();
+  Refresh();
+}
+
+void HtmlViewWindow::ClearBody() {
+  doc_.ClearBody();
+  scrollY_ = 0;
+  Refresh();
+}
+
+void HtmlViewWindow::SetBodyInnerHtml(std::string_view gbk) {
+  doc_.SetBodyInnerHtml(gbk);
+  Refresh();
+}
+
+void HtmlViewWindow::ScrollTo(int y) {
+  scrollY_ = std::clamp(y, 0, MaxScroll());
+  Refresh();
+}
+
+void HtmlViewWindow::SelectAll() {
+  doc_.SelectAll();
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+bool HtmlViewWindow::CopySelection() {
+  std::u16string text = doc_.SelectedText16();
+  if (text.empty() || !OpenClipboard(hwnd_)) return false;
+  EmptyClipboard();
+  bool ok = true;
+  size_t bytes = (text.size() + 1) * sizeof(char16_t);
+  if (HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+    void* p = GlobalLock(h);
+    memcpy(p, text.c_str(), bytes);
+    GlobalUnlock(h);
+    if (!SetClipboardData(CF_UNICODETEXT, h)) {
+      GlobalFree(h);
+      ok = false;
+    }
+  }
+  std::string gbk = Utf16ToGbk(text);
+  if (HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, gbk.size() + 1)) {
+    void* p = GlobalLock(h);
+    memcpy(p, gbk.c_str(), gbk.size() + 1);
+    GlobalUnlock(h);
+    if (!SetClipboardData(CF_TEXT, h)) {
+      GlobalFree(h);
+      ok = false;
+    }
+  }
+  CloseClipboard();
+  return ok;
+}
+
+Node* HtmlViewWindow::HitTest(int x, int y) { return doc_.HitTest(x, y + scrollY_); }
+
+bool HtmlViewWindow::HandleMessage(const MSG& msg) {
+  if (msg.message == WM_RBUTTONDBLCLK) return true;
+  if (msg.message == WM_RBUTTONDOWN) {
+    POINT pt{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
+    if (msg.hwnd != hwnd_) MapWindowPoints(msg.hwnd, hwnd_, &pt, 1);
+    if (onRightButton) onRightButton(pt);
+    return true;
+  }
+  if (msg.message != WM_KEYDOWN) return false;
+  bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
+  switch (msg.wParam) {
+    case VK_F5: return true;
+    case 'A':
+      if (!ctrl) return false;
+      SelectAll();
+      return true;
+    case 'C':
+      if (!ctrl) return false;
+      if (doc_.CanCopy()) CopySelection();
+      return true;
+    case 'F': return ctrl;
+    default: return false;
+  }
+}
+
+void HtmlViewWindow::UpdateTooltip(const Node* element) {
+  if (!tooltip_) return;
+  const std::u16string* title = TitleOf(element);
+  std::u16string text = title ? *title : std::u16string();
+  if (text == tooltipText_) return;
+  tooltipText_ = text;
+  TOOLINFOW ti{};
+  ti.cbSize = sizeof(ti);
+  ti.hwnd = hwnd_;
+  ti.uId = reinterpret_cast<UINT_PTR>(hwnd_);
+  ti.lpszText = reinterpret_cast<wchar_t*>(tooltipText_.data());
+  SendMessageW(tooltip_, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&ti));
+  SendMessageW(tooltip_, TTM_ACTIVATE, text.empty() ? FALSE : TRUE, 0);
+}
+
+void HtmlViewWindow::OnMouseMove(int x, int y, bool dragging) {
+  if (!tracking_) {
+    TRACKMOUSEEVENT tme{sizeof(tme), TME_LEAVE, hwnd_, 0};
+    tracking_ = TrackMouseEvent(&tme) != FALSE;
+  }
+  int docY = y + scrollY_;
+  auto& mq = doc_.layout().marquees();
+  int over = doc_.layout().MarqueeAt(x, docY);
+  for (size_t i = 0; i < mq.size(); ++i) mq[i]->marquee->paused = static_cast<int>(i) == over && mq[i]->marquee->stopOnHover;
+  Node* hit = doc_.HitTest(x, docY);
+  UpdateTooltip(hit);
+  if (dragging && selecting_) {
+    if (std::abs(x - down_.x) + std::abs(y - down_.y) > 2) dragged_ = true;
+    doc_.SetSelection(doc_.PositionAt(down_.x, down_.y + scrollY_), doc_.PositionAt(x, docY));
+    if (y < 0) ScrollTo(scrollY_ - kLineStep);
+    else if (y > ClientHeight()) ScrollTo(scrollY_ + kLineStep);
+    InvalidateRect(hwnd_, nullptr, FALSE);
+  }
+}
+
+LRESULT CALLBACK HtmlViewWindow::WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
+    static_cast<HtmlViewWindow*>(cs->lpCreateParams)->hwnd_ = hwnd;
+  }
+  auto* self = reinterpret_cast<HtmlViewWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+  try {
+    return self->Handle(msg, wp, lp);
+  } catch (...) {
+    return DefWindowProcW(hwnd, msg, wp, lp);
+  }
+}
+
+LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd_, &ps);
+      Paint(dc);
+      EndPaint(hwnd_, &ps);
+      UpdateTimers();
+      return 0;
+    }
+    case WM_PRINTCLIENT: Paint(reinterpret_cast<HDC>(wp)); return 0;
+    case WM_SIZE:
+      doc_.SetViewport(std::max<int>(1, LOWORD(lp)), std::max<int>(1, HIWORD(lp)));
+      if (autoScroll_) scrollY_ = MaxScroll();
+      Refresh();
+      return 0;
+    case WM_SHOWWINDOW:
+      if (!wp) {
+        KillTimer(hwnd_, kMarqueeTimer);
+        KillTimer(hwnd_, kAnimationTimer);
+      } else {
+        PostMessageW(hwnd_, WM_TIMER, kAnimationTimer, 0);  // repaints, which starts what is needed
+      }
+      break;
+    case WM_TIMER: {
+      if (!IsWindowVisible(hwnd_)) {
+        KillTimer(hwnd_, kMarqueeTimer);
+        KillTimer(hwnd_, kAnimationTimer);
+        lastTick_ = 0;
+        return 0;
+      }
+      if (wp == kMarqueeTimer) {
+        DWORD now = GetTickCount();
+        int elapsed = lastTick_ ? static_cast<int>(now - lastTick_) : 60;
+        lastTick_ = now;
+        if (doc_.StepMarquees(std::clamp(elapsed, 0, 1000))) InvalidateRect(hwnd_, nullptr, FALSE);
+      } else if (wp == kAnimationTimer) {
+        InvalidateRect(hwnd_, nullptr, FALSE);
+      }
+      return 0;
+    }
+    case WM_VSCROLL: {
+      SCROLLINFO si{};
+      si.cbSize = sizeof(si);
+      si.fMask = SIF_ALL;
+      GetScrollInfo(hwnd_, SB_VERT, &si);
+      int y = scrollY_;
+      switch (LOWORD(wp)) {
+        case SB_LINEUP: y -= kLineStep; break;
+        case SB_LINEDOWN: y += kLineStep; break;
+        case SB_PAGEUP: y -= ClientHeight(); break;
+        case SB_PAGEDOWN: y += ClientHeight(); break;
+        case SB_THUMBTRACK: case SB_THUMBPOSITION: y = si.nTrackPos; break;
+        case SB_TOP: y = 0; break;
+        case SB_BOTTOM: y = MaxScroll(); break;
+        default: break;
+      }
+      ScrollTo(y);
+      return 0;
+    }
+    case WM_MOUSEWHEEL: {
+      int delta = GET_WHEEL_DELTA_WPARAM(wp);
+      ScrollTo(scrollY_ - delta * 3 * kLineStep / WHEEL_DELTA);
+      return 0;
+    }
+    case WM_SETCURSOR:
+      if (LOWORD(lp) == HTCLIENT) {
+        POINT pt;
+        GetCursorPos(&pt);
+        ScreenToClient(hwnd_, &pt);
+        bool link = HtmlDocument::LinkOf(HitTest(pt.x, pt.y)) != nullptr;
+        SetCursor(LoadCursor(nullptr, link ? IDC_HAND : IDC_ARROW));
+        return TRUE;
+      }
+      break;
+    case WM_LBUTTONDOWN: {
+      SetFocus(hwnd_);
+      SetCapture(hwnd_);
+      selecting_ = true;
+      dragged_ = false;
+      down_ = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
+      downLink_ = HtmlDocument::LinkOf(HitTest(down_.x, down_.y));
+      doc_.ClearSelection();
+      InvalidateRect(hwnd_, nullptr, FALSE);
+      return 0;
+    }
+    case WM_MOUSEMOVE: OnMouseMove(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), (wp & MK_LBUTTON) != 0); return 0;
+    case WM_MOUSELEAVE:
+      tracking_ = false;
+      for (Box* b : doc_.layout().marquees()) b->marquee->paused = false;
+      return 0;
+    case WM_LBUTTONUP: {
+      if (!selecting_) return 0;
+      selecting_ = false;
+      ReleaseCapture();
+      const Node* link = HtmlDocument::LinkOf(HitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));
+      if (!dragged_ && link && link == downLink_ && onLinkClick) {
+        std::string href = HtmlDocument::Attribute(*link, "href").value_or("");
+        onLinkClick(href);  // may change the page: nothing of it is used after this
+      }
+      downLink_ = nullptr;
+      return 0;
+    }
+    case WM_CAPTURECHANGED: selecting_ = false; return 0;
+    case WM_KEYDOWN: case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: {
+      MSG m{hwnd_, msg, wp, lp, 0, {}};
+      if (HandleMessage(m)) return 0;
+      break;
+    }
+    case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_DESTROY:
+      KillTimer(hwnd_, kMarqueeTimer);
+      KillTimer(hwnd_, kAnimationTimer);
+      break;
+    case WM_NCDESTROY:
+      hwnd_ = nullptr;
+      tooltip_ = nullptr;
+      break;
+    default: break;
+  }
+  return DefWindowProcW(hwnd_, msg, wp, lp);
+}
+
+void HtmlViewWindow::Paint(HDC target) {
+  RECT rc;
+  GetClientRect(hwnd_, &rc);
+  if (rc.right <= 0 || rc.bottom <= 0) return;
+  HDC dc = CreateCompatibleDC(target);
+  // A DIB section: text and pictures are drawn by the system's own renderer, the same everywhere.
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = rc.right;
+  bi.bmiHeader.biHeight = -rc.bottom;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HBITMAP bmp = CreateDIBSection(target, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bmp) bmp = CreateCompatibleBitmap(target, rc.right, rc.bottom);
+  HGDIOBJ oldBmp = SelectObject(dc, bmp);
+  const Box& root = doc_.RootBox();
+  HBRUSH bg = CreateSolidBrush(root.hasBackground ? ToColorRef(root.background) : RGB(255, 255, 255));
+  FillRect(dc, &rc, bg);
+  DeleteObject(bg);
+  animatedVisible_ = false;
+  hasSel_ = doc_.Selection(selStart_, selEnd_);
+  {
+    if (!root.backgroundImage.empty()) {
+      Gdiplus::Graphics g(dc);
+      // A fixed, centred, repeated background as the room note uses.
+      int w = 0, h = 0;
+      if (pictures_.PictureSize(root.backgroundImage, w, h) && w > 0 && h > 0) {
+        int ox = (rc.right - w) / 2 % w, oy = (rc.bottom - h) / 2 % h;
+        for (int y = oy - h; y < rc.bottom; y += h)
+          for (int x = ox - w; x < rc.right; x += w) pictures_.Draw(g, root.backgroundImage, x, y, w, h, 0);
+      }
+    }
+    SetBkMode(dc, TRANSPARENT);
+    PaintBox(dc, root, 0, -scrollY_, rc);
+  }
+  BitBlt(target, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
+  SelectObject(dc, oldBmp);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+}
+
+// Text through GDI+ at the laid-out advances: smoothed glyphs from the outlines at every size.
+void HtmlViewWindow::DrawRun(HDC dc, const Box& b, size_t from, size_t to, int x, std::uint32_t rgb) {
+  if (to <= from) return;
+  Gdiplus::Graphics g(dc);
+  g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+  Gdiplus::Font font(dc, measurer_.Font(doc_.layout().font(b.font)));
+  Gdiplus::SolidBrush brush(Gdiplus::Color(255, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+  if (font.GetLastStatus() != Gdiplus::Ok) {
+    SetTextColor(dc, ToColorRef(rgb));
+    std::vector<INT> dxs(b.advances.begin() + static_cast<long>(from), b.advances.begin() + static_cast<long>(to));
+    ExtTextOutW(dc, x, b.y, 0, nullptr, reinterpret_cast<LPCWSTR>(b.text.data() + from), static_cast<UINT>(to - from),
+                dxs.data());
+    return;
+  }
+  std::vector<Gdiplus::PointF> at(to - from);
+  float cx = static_cast<float>(x);
+  for (size_t i = from; i < to; ++i) {
+    at[i - from] = Gdiplus::PointF(cx, static_cast<float>(b.baseline));
+    cx += static_cast<float>(b.advances[i]);
+  }
+  g.DrawDriverString(reinterpret_cast<const UINT16*>(b.text.data() + from), static_cast<INT>(to - from), &font, &brush,
+                     at.data(), Gdiplus::DriverStringOptionsCmapLookup, nullptr);
+  if (doc_.layout().font(b.font).underline) {
+    Gdiplus::Pen pen(Gdiplus::Color(255, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    g.DrawLine(&pen, static_cast<float>(x), static_cast<float>(b.baseline + 1), cx - 1, static_cast<float>(b.baseline + 1));
+  }
+}
+
+void HtmlViewWindow::PaintBox(HDC dc, const Box& b, int dx, int dy, const RECT& clip) {
+  if (b.kind != Box::Line && !Intersects(b, dx, dy, clip) && !b.marquee) return;
+  switch (b.kind) {
+    case Box::Text: {
+      HGDIOBJ old = SelectObject(dc, measurer_.Font(doc_.layout().font(b.font)));
+      int x = b.x + dx, y = b.y + dy;
+      size_t selA = 0, selB = 0;
+      if (hasSel_ && b.seq >= selStart_.seq && b.seq <= selEnd_.seq) {
+        selA = b.seq == selStart_.seq ? std::min(selStart_.offset, b.text.size()) : 0;
+        selB = b.seq == selEnd_.seq ? std::min(selEnd_.offset, b.text.size()) : b.text.size();
+      }
+      if (selB > selA) {
+        int sx = x, ex = x;
+        for (size_t i = 0; i < selB; ++i) {
+          if (i < selA) sx += b.advances[i];
+          ex += b.advances[i];
+        }
+        RECT r{sx, y, ex, y + b.h};
+        FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
+      }
+      DrawRun(dc, b, 0, b.text.size(), x, b.color);
+      if (selB > selA) {
+        int sx = x;
+        for (size_t i = 0; i < selA; ++i) sx += b.advances[i];
+        COLORREF c = GetSysColor(COLOR_HIGHLIGHTTEXT);
+        DrawRun(dc, b, selA, selB, sx, static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)));
+      }
+      SelectObject(dc, old);
+      return;
+    }
+    case Box::Image: {
+      if (b.src.empty() || b.w <= 0 || b.h <= 0) return;
+      // A Graphics per picture: GDI+ and GDI do not share one DC at the same time.
+      Gdiplus::Graphics g(dc);
+      if (pictures_.Draw(g, b.src, b.x + dx, b.y + dy, b.w, b.h, GetTickCount())) animatedVisible_ = true;
+      return;
+    }
+    case Box::Placeholder: {
+      RECT r{b.x + dx, b.y + dy, b.x + dx + b.w, b.y + dy + b.h};
+      HBRUSH fill = CreateSolidBrush(RGB(0xF4, 0xF4, 0xF4));
+      FillRect(dc, &r, fill);
+      DeleteObject(fill);
+      FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
+      if (!b.text.empty()) {
+        FontSpec f = doc_.layout().font(b.font);
+        f.sizePx = std::max(f.sizePx, 16);
+        f.bold = true;
+        HGDIOBJ old = SelectObject(dc, measurer_.Font(f));
+        SetTextColor(dc, RGB(0x40, 0x40, 0x40));
+        DrawTextW(dc, reinterpret_cast<LPCWSTR>(b.text.c_str()), static_cast<int>(b.text.size()), &r,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        SelectObject(dc, old);
+      }
+      return;
+    }
+    default: break;
+  }
+  RECT inner = clip;
+  int saved = 0;
+  if (b.kind == Box::Block) {
+    if (b.hasBackground && b.node != doc_.RootBox().node) {
+      RECT r{b.x + dx, b.y + dy, b.x + dx + b.w, b.y + dy + b.h};
+      HBRUSH fill = CreateSolidBrush(ToColorRef(b.background));
+      FillRect(dc, &r, fill);
+      DeleteObject(fill);
+    }
+    if (b.clip || b.marquee) {
+      RECT r{b.x + dx, b.y + dy, b.x + dx + b.w, b.y + dy + b.h};
+      IntersectRect(&inner, &clip, &r);
+      if (IsRectEmpty(&inner)) return;
+      saved = SaveDC(dc);
+      IntersectClipRect(dc, inner.left, inner.top, inner.right, inner.bottom);
+    }
+    if (b.marquee) {
+      const Marquee& m = *b.marquee;
+      if (m.direction == Marquee::Left || m.direction == Marquee::Right) dx += m.offset;
+      else dy += m.offset;
+    }
+  }
+  const auto& kids = b.children;
+  size_t from = 0;
+  if (b.kind == Box::Block && kids.size() > 16) {
+    // Stacked children: start at the first one that reaches the visible area.
+    auto it = std::lower_bound(kids.begin(), kids.end(), inner.top - dy,
+                               [](const std::unique_ptr<Box>& c, int top) { return c->y + c->h <= top; });
+    from = static_cast<size_t>(it - kids.begin());
+    if (from > 0) --from;
+  }
+  for (size_t i = from; i < kids.size(); ++i) {
+    const Box& c = *kids[i];
+    if (b.kind == Box::Block && !b.marquee && kids.size() > 16 && c.y + dy > inner.bottom) break;
+    PaintBox(dc, c, dx, dy, inner);
+  }
+  if (saved) RestoreDC(dc, saved);
+}
+
+}  // namespace rk::html::win

@@ -1,0 +1,88 @@
+// The HTML view as a Win32 child window: paints the document with GDI and GDI+, scrolls, selects
+// with the mouse, copies, shows link tooltips and reports link clicks. It never navigates.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "htmlview/HtmlDocument.h"
+#include "htmlview/win/GdiTextMeasurer.h"
+#include "htmlview/win/PictureCache.h"
+
+namespace rk::html::win {
+
+class HtmlViewWindow {
+ public:
+  static constexpr wchar_t kClassName[] = L"RkHtmlView";
+  static constexpr UINT_PTR kMarqueeTimer = 1, kAnimationTimer = 2;
+
+  // programFolder (with or without trailing backslash): pictures load only from under it.
+  explicit HtmlViewWindow(std::u16string programFolder);
+  ~HtmlViewWindow();
+  HtmlViewWindow(const HtmlViewWindow&) = delete;
+  HtmlViewWindow& operator=(const HtmlViewWindow&) = delete;
+
+  HWND Create(HWND parent, int x, int y, int width, int height, int id = 0);
+  HWND hwnd() const { return hwnd_; }
+  HtmlDocument& document() { return doc_; }
+
+  // A left click on a link: the raw href, entity-decoded, as GBK. The page does not change.
+  std::function<void(const std::string& href)> onLinkClick;
+  // Right button down at a point in client coordinates (the owner shows its menus).
+  std::function<void(POINT client)> onRightButton;
+
+  // Page operations with repaint and scrolling.
+  void LoadPage(std::string_view bytes);
+  void AppendFragment(std::string_view gbk);  // scrolls to the end when auto-scroll is on
+  void ClearBody();
+  void SetBodyInnerHtml(std::string_view gbk);
+  void Refresh();  // after document() was changed directly
+  void SetAutoScroll(bool on) { autoScroll_ = on; }
+  bool autoScroll() const { return autoScroll_; }
+  void ScrollTo(int y);
+  int scrollY() const { return scrollY_; }
+  void SelectAll();
+  bool CanCopy() { return doc_.CanCopy(); }
+  bool CopySelection();  // CF_UNICODETEXT and CF_TEXT
+
+  // The owner's pre-dispatch hook: key-down and right-button messages aimed at the view. True when
+  // the view took the message (F5, Ctrl+A, Ctrl+C, Ctrl+F, right button).
+  bool HandleMessage(const MSG& msg);
+  // Element under a point in client coordinates (scroll offset applied).
+  Node* HitTest(int x, int y);
+  // Paints the visible page into dc (client coordinates), as WM_PAINT does.
+  void Paint(HDC dc);
+
+ private:
+  static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
+  void PaintBox(HDC dc, const Box& box, int dx, int dy, const RECT& clip);
+  void DrawRun(HDC dc, const Box& box, size_t from, size_t to, int x, std::uint32_t rgb);
+  void UpdateScrollBar();
+  void UpdateTimers();
+  void OnMouseMove(int x, int y, bool dragging);
+  void UpdateTooltip(const Node* element);
+  int ClientHeight() const;
+  int MaxScroll();
+
+  GdiplusSession gdiplus_;
+  GdiTextMeasurer measurer_;
+  PictureCache pictures_;
+  HtmlDocument doc_;
+  HWND hwnd_ = nullptr;
+  HWND tooltip_ = nullptr;
+  std::u16string tooltipText_;
+  bool autoScroll_ = true;
+  int scrollY_ = 0;
+  bool selecting_ = false, dragged_ = false, tracking_ = false;
+  POINT down_{};
+  const Node* downLink_ = nullptr;
+  bool animatedVisible_ = false;
+  DWORD lastTick_ = 0;
+  TextPosition selStart_, selEnd_;
+  bool hasSel_ = false;
+};
+
+}  // namespace rk::html::win

@@ -1,0 +1,60 @@
+// Pictures from local files, decoded with GDI+ and kept for the view's life: sizes for layout,
+// frames for painting (animated GIFs pick the frame for the current time).
+#pragma once
+#include <windows.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "htmlview/TextMeasure.h"
+
+namespace Gdiplus {
+class Bitmap;
+class Graphics;
+}  // namespace Gdiplus
+
+namespace rk::html::win {
+
+// GDI+ for the process while any instance lives.
+class GdiplusSession {
+ public:
+  GdiplusSession();
+  ~GdiplusSession();
+  GdiplusSession(const GdiplusSession&) = delete;
+  GdiplusSession& operator=(const GdiplusSession&) = delete;
+  bool ok() const { return ok_; }
+
+ private:
+  bool ok_ = false;
+};
+
+class PictureCache : public IPictureSizer {
+ public:
+  static constexpr size_t kMaxPictures = 512;
+
+  PictureCache();
+  ~PictureCache() override;
+
+  bool PictureSize(const std::u16string& path, int& width, int& height) override;
+  // Draws the picture scaled into the rectangle; returns true when it has more than one frame.
+  bool Draw(Gdiplus::Graphics& g, const std::u16string& path, int x, int y, int w, int h, DWORD nowMs);
+
+ private:
+  struct Picture {
+    std::unique_ptr<Gdiplus::Bitmap> bitmap;
+    std::vector<std::unique_ptr<Gdiplus::Bitmap>> frames;  // 32-bit ARGB copies, made on first use
+    std::vector<unsigned> delaysMs;  // one per frame
+    unsigned totalMs = 0;
+    unsigned current = 0;
+    bool ok = false;
+  };
+  Picture* Load(const std::u16string& path);
+  Gdiplus::Bitmap* Frame(Picture& p, unsigned index);
+
+  GdiplusSession session_;
+  std::unordered_map<std::u16string, std::unique_ptr<Picture>> pictures_;
+};
+
+}  // namespace rk::html::win
