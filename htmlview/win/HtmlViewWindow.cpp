@@ -339,7 +339,8 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       selecting_ = true;
       dragged_ = false;
       down_ = {GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
-      downLink_ = HtmlDocument::LinkOf(HitTest(down_.x, down_.y));
+      const Node* link = HtmlDocument::LinkOf(HitTest(down_.x, down_.y));
+      downHref_ = link ? HtmlDocument::Attribute(*link, "href") : std::nullopt;
       doc_.ClearSelection();
       InvalidateRect(hwnd_, nullptr, FALSE);
       return 0;
@@ -354,11 +355,14 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       selecting_ = false;
       ReleaseCapture();
       const Node* link = HtmlDocument::LinkOf(HitTest(GET_X_LPARAM(lp), GET_Y_LPARAM(lp)));
-      if (!dragged_ && link && link == downLink_ && onLinkClick) {
-        std::string href = HtmlDocument::Attribute(*link, "href").value_or("");
-        onLinkClick(href);  // may change the page: nothing of it is used after this
+      std::optional<std::string> href = link ? HtmlDocument::Attribute(*link, "href") : std::nullopt;
+      std::optional<std::string> down = std::move(downHref_);
+      downHref_.reset();
+      // Last: the owner may change the page or destroy the view from its handler.
+      if (!dragged_ && href && href == down && onLinkClick) {
+        auto handler = onLinkClick;
+        handler(*href);
       }
-      downLink_ = nullptr;
       return 0;
     }
     case WM_CAPTURECHANGED: selecting_ = false; return 0;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "htmlview/HtmlDocument.h"
@@ -78,7 +79,7 @@ class HtmlViewWindow {
   int scrollY_ = 0;
   bool selecting_ = false, dragged_ = false, tracking_ = false;
   POINT down_{};
-  const Node* downLink_ = nullptr;
+  std::optional<std::string> downHref_;
   bool animatedVisible_ = false;
   DWORD lastTick_ = 0;
   TextPosition selStart_, selEnd_;

@@ -230,6 +230,21 @@ TEST_F(ViewWindow, SelectionAndCopyPutTheTextOnTheClipboard) {
   EXPECT_TRUE(clicks_.empty());
 }
 
+TEST_F(ViewWindow, AppendingScrollsToTheEndOnlyWithAutoScrollOn) {
+  for (int i = 0; i < 20; ++i) view_.AppendFragment(Fill(kLines[1]));
+  int bottom = view_.document().ScrollHeight() - view_.document().layout().viewportHeight();
+  ASSERT_GT(bottom, 0);
+  EXPECT_EQ(view_.scrollY(), bottom);
+  view_.SetAutoScroll(false);
+  view_.ScrollTo(10);
+  view_.AppendFragment(Fill(kLines[1]));
+  EXPECT_EQ(view_.scrollY(), 10);
+  SendMessageW(view_.hwnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, -WHEEL_DELTA), 0);
+  EXPECT_EQ(view_.scrollY(), 10 + 3 * 16);
+  view_.ClearBody();
+  EXPECT_EQ(view_.scrollY(), 0);
+}
+
 TEST_F(ViewWindow, MarqueesMoveOnTheirTimerOnlyWhileVisible) {
   view_.LoadPage("<HTML><STYLE>BODY{MARGIN:0; FONT:10pt 宋体; background-color: #FFFFFF;}</STYLE><BODY></BODY>");
   view_.SetBodyInnerHtml(Fill(
