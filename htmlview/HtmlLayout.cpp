@@ -59,7 +59,7 @@ void ShiftBox(Box& b, int dx, int dy) {
 }
 
 struct Item {
-  enum Kind : std::uint8_t { Text, Atomic, Break, OwnLine };
+  enum Kind : std::uint8_t { Text, Atomic, Break, OwnLine, Spacer };  // Spacer: an inline's padding
   Kind kind = Text;
   Node* node = nullptr;
   Node* element = nullptr;
@@ -254,7 +254,9 @@ class Flow {
       lastSpace_ = own;
       return;
     }
+    AddSpacer(n, cs, cs.padding.left + cs.margin.left);
     for (const auto& c : n.children()) Add(*c, cs, &n);
+    AddSpacer(n, cs, cs.padding.right + cs.margin.right);
   }
 
   // Lays out from the open last line on; returns the index of the first child box it made.
@@ -325,6 +327,16 @@ class Flow {
     items_.push_back(std::move(it));
   }
 
+  void AddSpacer(Node& n, const ComputedStyle& cs, int w) {
+    if (w <= 0) return;
+    Item it;
+    it.kind = Item::Spacer;
+    it.node = it.element = &n;
+    it.style = &cs;
+    it.w = std::min(w, 2000);
+    items_.push_back(std::move(it));
+  }
+
   void SkipLeadingSpaces(Pos& p) {
     while (p.item < items_.size()) {
       Item& it = items_[p.item];
@@ -350,6 +362,10 @@ class Flow {
       if (it.kind == Item::OwnLine) {
         broke = true;
         return p;
+      }
+      if (it.kind == Item::Spacer) {
+        x += it.w;
+        continue;
       }
       if (it.kind == Item::Atomic) {
         if (!it.box) im_.LayoutAtomic(it, width_, definiteH_);
@@ -404,6 +420,10 @@ class Flow {
         hasBreak = true;
         continue;
       }
+      if (it.kind == Item::Spacer) {
+        pieces.push_back({&it, 0, 0, it.w});
+        continue;
+      }
       if (it.kind == Item::Atomic) {
         if (!it.box) im_.LayoutAtomic(it, width_, definiteH_);
         pieces.push_back({&it, 0, 0, it.w});
@@ -432,7 +452,7 @@ class Flow {
         const FontMetrics& m = im_.Metrics(pc.it->font);
         above = std::max(above, m.ascent);
         below = std::max(below, m.descent);
-      } else {
+      } else if (pc.it->kind == Item::Atomic) {
         auto [a, b] = AtomicExtent(*pc.it, strut);
         above = std::max(above, a);
         below = std::max(below, b);
@@ -471,7 +491,7 @@ class Flow {
         t->font = it.font;
         t->color = it.style->color;
         line->children.push_back(std::move(t));
-      } else {
+      } else if (it.kind == Item::Atomic) {
         auto [a, b] = AtomicExtent(it, strut);
         std::unique_ptr<Box> child = std::move(it.box);
         ShiftBox(*child, x, line->baseline - a);
@@ -486,7 +506,9 @@ class Flow {
 
   std::pair<int, int> AtomicExtent(const Item& it, const FontMetrics& strut) const {
     int h = it.h;
-    switch (it.style->valign) {
+    // Floats sit at the top of their line, as the fragments' side-by-side floats need.
+    VAlign v = it.style->floating != Float::None ? VAlign::Top : it.style->valign;
+    switch (v) {
       case VAlign::Middle: {
         int a = h / 2 + strut.ascent / 3;
         return {a, std::max(0, h - a)};

@@ -136,6 +136,21 @@ TEST(Layout, PicturesAreBoxesOfTheirSizeOrOfTheirAttributesAndMissingOnesTakeNoR
   EXPECT_EQ(pics[0]->y + pics[0]->h, pics[1]->y + pics[1]->h);
 }
 
+TEST(Layout, InlinePaddingMakesRoomAndFloatsSitSideBySide) {
+  Page p(400, 100);
+  p.doc.AppendFragment("<FONT style=\"font:12px\">甲<SPAN style=\"padding-left:10px; padding-right:6px\">乙</SPAN>丙"
+                       "<DIV style=\"FLOAT: left; padding: 2px\">丁</DIV><DIV style=\"float:left\">戊</DIV></FONT>");
+  auto t = Boxes(p.doc, Box::Text);
+  ASSERT_EQ(t.size(), 5u);
+  EXPECT_EQ(t[1]->x, t[0]->x + 12 + 10);
+  EXPECT_EQ(t[2]->x, t[1]->x + 12 + 6);
+  EXPECT_EQ(t[3]->x, t[2]->x + 12 + 2);  // inside the first float's padding
+  EXPECT_EQ(t[4]->x, t[3]->x + 12 + 2);
+  // Floats hang from the top of the line.
+  EXPECT_EQ(t[3]->baseline, t[0]->baseline + 2);
+  EXPECT_EQ(t[4]->baseline, t[0]->baseline);
+}
+
 TEST(Layout, TablesShareTheWidthAndCentreCellsVertically) {
   Page p(300, 100);
   p.doc.AppendFragment("<TABLE width=\"100%\" cellpadding=0 cellspacing=0><TR><TD>一二</TD><TD>三<BR>四</TD>"

@@ -430,6 +430,19 @@ void HtmlViewWindow::Paint(HDC target) {
 
 // Text through GDI+ at the laid-out advances: smoothed glyphs from the outlines at every size.
 void HtmlViewWindow::DrawRun(HDC dc, const Box& b, size_t from, size_t to, int x, std::uint32_t rgb) {
+  // Only the characters inside the clip box: a run can be as long as its text.
+  RECT clip{};
+  if (GetClipBox(dc, &clip) != ERROR && to - from > 64) {
+    int cx = x;
+    size_t first = from;
+    while (first < to && cx + b.advances[first] < clip.left) cx += b.advances[first++];
+    size_t last = first;
+    int ex = cx;
+    while (last < to && ex <= clip.right) ex += b.advances[last++];
+    x = cx;
+    from = first;
+    to = last;
+  }
   if (to <= from) return;
   Gdiplus::Graphics g(dc);
   g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
