@@ -36,7 +36,8 @@ void BM_AppendChatLines(benchmark::State& state) {
   const int total = static_cast<int>(state.range(0));
   std::vector<std::string> lines;
   for (int i = 0; i < 200; ++i) lines.push_back(Line(i));
-  size_t maxTexts = 0;
+  // What the page holds at most: flat however many lines went before.
+  size_t maxTexts = 0, maxNodes = 0;
   for (auto _ : state) {
     FixedTextMeasurer measurer;
     Pictures pictures;
@@ -58,10 +59,12 @@ void BM_AppendChatLines(benchmark::State& state) {
       doc.AppendFragment(line);
       benchmark::DoNotOptimize(doc.ScrollHeight());
       maxTexts = std::max(maxTexts, doc.layout().texts().size());
+      maxNodes = std::max(maxNodes, doc.body().children().size());
     }
   }
   state.counters["per_line"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
   state.counters["max_text_boxes"] = static_cast<double>(maxTexts);
+  state.counters["max_body_children"] = static_cast<double>(maxNodes);
 }
 BENCHMARK(BM_AppendChatLines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
