@@ -118,27 +118,41 @@ void HtmlViewWindow::Refresh() {
   InvalidateRect(hwnd_, nullptr, FALSE);
 }
 
+// The page operations keep their failures (out of memory on a monstrous page) to themselves: the
+// page keeps what it could take and the caller carries on.
 void HtmlViewWindow::LoadPage(std::string_view bytes) {
-  doc_.LoadPage(bytes);
-  scrollY_ = 0;
-  Refresh();
+  try {
+    doc_.LoadPage(bytes);
+    scrollY_ = 0;
+    Refresh();
+  } catch (...) {
+  }
 }
 
 void HtmlViewWindow::AppendFragment(std::string_view gbk) {
-  doc_.AppendFragment(gbk);
-  if (autoScroll_) scrollY_ = MaxScroll();
-  Refresh();
+  try {
+    doc_.AppendFragment(gbk);
+    if (autoScroll_) scrollY_ = MaxScroll();
+    Refresh();
+  } catch (...) {
+  }
 }
 
 void HtmlViewWindow::ClearBody() {
-  doc_.ClearBody();
-  scrollY_ = 0;
-  Refresh();
+  try {
+    doc_.ClearBody();
+    scrollY_ = 0;
+    Refresh();
+  } catch (...) {
+  }
 }
 
 void HtmlViewWindow::SetBodyInnerHtml(std::string_view gbk) {
-  doc_.SetBodyInnerHtml(gbk);
-  Refresh();
+  try {
+    doc_.SetBodyInnerHtml(gbk);
+    Refresh();
+  } catch (...) {
+  }
 }
 
 void HtmlViewWindow::ScrollTo(int y) {
