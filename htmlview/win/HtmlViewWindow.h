@@ -53,6 +53,8 @@ class HtmlViewWindow {
   bool HandleMessage(const MSG& msg);
   // Element under a point in client coordinates (scroll offset applied).
   Node* HitTest(int x, int y);
+  // The title under the mouse, as the tooltip shows it (empty: no tooltip).
+  const std::u16string& tooltipText() const { return tooltipText_; }
   // Paints the visible page into dc (client coordinates), as WM_PAINT does.
   void Paint(HDC dc);
 

@@ -184,6 +184,13 @@ TEST_F(ViewWindow, AClickOnALinkReportsItsHrefAndNeverNavigates) {
   Click(LinkPoint("zb:recvgift_小红(88)赠送给您1朵玫瑰"));
   EXPECT_EQ(clicks_, (std::vector<std::string>{"id:1234:小明", "rm:agree_77", "zb:recvgift_小红(88)赠送给您1朵玫瑰"}));
   EXPECT_EQ(view_.document().BodyText(), before);
+  // Hovering a link with a title shows it as the tooltip.
+  POINT agree = LinkPoint("rm:agree_77");
+  SendMessageW(view_.hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(agree.x, agree.y));
+  EXPECT_EQ(Utf16ToGbk(view_.tooltipText()), "同意观看视频");
+  POINT nick = LinkPoint("id:1234:小明");
+  SendMessageW(view_.hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(nick.x, nick.y));
+  EXPECT_EQ(view_.tooltipText(), u"");
   // A click on plain text raises nothing.
   const Box* plain = view_.document().layout().texts().at(0);
   Click({plain->x + 2, plain->y + 2 - view_.scrollY()});
