@@ -44,8 +44,10 @@ const Box* Hit(const Box& b, int x, int y) {
   if (b.kind == Box::Block && kids.size() > 8) {
     // Stacked lines and blocks: search by y.
     auto it = std::upper_bound(kids.begin(), kids.end(), y, [](int v, const std::unique_ptr<Box>& c) { return v < c->y; });
-    for (int k = 0; k < 2 && it != kids.begin(); ++k) {
+    // Back from the last child that starts above the point, through all that still reach it.
+    while (it != kids.begin()) {
       --it;
+      if ((*it)->y + (*it)->h <= y) break;
       if (const Box* r = Hit(**it, x, y)) return r;
     }
   } else {

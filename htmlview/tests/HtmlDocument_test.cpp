@@ -225,6 +225,20 @@ TEST(HitTesting, FindsTheInnermostElementAndItsLink) {
   EXPECT_EQ(p.doc.HitTest(399, 99), &p.doc.body());
 }
 
+TEST(HitTesting, FindsEveryCellOfAWideTable) {
+  Page p(400, 100);
+  std::string row = "<TABLE cellspacing=0><TR>";
+  for (int i = 0; i < 12; ++i) row += "<TD id=c" + std::to_string(i) + ">格</TD>";
+  p.doc.AppendFragment(row + "</TR></TABLE>");
+  auto texts = Boxes(p.doc, Box::Text);
+  ASSERT_EQ(texts.size(), 12u);
+  for (int i = 0; i < 12; ++i) {
+    Node* hit = p.doc.HitTest(texts[i]->x + 1, texts[i]->y + 1);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(HtmlDocument::Attribute(*hit, "id"), "c" + std::to_string(i));
+  }
+}
+
 TEST(Selection, CoversTextAcrossLinesAndCopiesItAsGbk) {
   Page p(400, 100);
   p.doc.AppendFragment("<FONT>第一行</FONT><BR>第二&nbsp;行<BR>");
