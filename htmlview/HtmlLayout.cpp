@@ -652,7 +652,7 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
     Node* node;
     const ComputedStyle* style;
     std::unique_ptr<Box> box;
-    int used = 0, contentH = 0;
+    int used = 0, contentH = 0, minH = 0;
   };
   std::vector<std::vector<Cell>> rows;
   auto addRow = [&](Node& tr, const ComputedStyle& parent) {
@@ -689,19 +689,24 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
       for (size_t c = 0; c < r.size(); ++c) {
         Cell& cell = r[c];
         int w = widths ? (*widths)[c] - 2 * pad : inner - 2 * pad;
+        // A cell's height is known when it says so in pixels, or when it is the only row of a table
+        // of known height (the tip bar's tables of height 100%).
         int cellH = cell.style->height.percent ? -1 : cell.style->height.value;
-        if (cell.style->height.percent && specH >= 0 && rows.size() == 1)
-          cellH = cell.style->height.Resolve(specH - 2 * spacing);
+        if (specH >= 0 && rows.size() == 1 && (cell.style->height.percent || cell.style->height.Auto()))
+          cellH = std::max(0, cell.style->height.percent ? cell.style->height.Resolve(specH - 2 * spacing)
+                                                         : specH - 2 * spacing);
         ComputedStyle cellStyle = *cell.style;
         cellStyle.width = Length{};
-        cellStyle.height = Length{};
+        cellStyle.height = cellH >= 0 ? Length{cellH, false} : Length{};
         cellStyle.padding = {pad, pad, pad, pad};
         cellStyle.margin = {};
-        cell.box = LayoutBlock(*cell.node, cellStyle, std::max(w, 0) + 2 * pad, cellH >= 0 ? cellH : -1, !widths);
+        cell.box = LayoutBlock(*cell.node, cellStyle, std::max(w, 0) + 2 * pad, -1, !widths);
         cell.used = cell.box->w;
         if (!cell.style->width.Auto() && !cell.style->width.percent) cell.used = std::max(cell.used, cell.style->width.value);
-        cell.contentH = cell.box->h;
-        if (cellH > cell.contentH) cell.contentH = cellH;
+        // Natural height of the content, for vertical alignment inside the row.
+        const auto& kids = cell.box->children;
+        cell.contentH = kids.empty() ? 2 * pad : kids.back()->y + kids.back()->h - cell.box->y + pad;
+        cell.minH = std::max(cellH, 0);
       }
   };
   layCells(nullptr);
@@ -728,7 +733,7 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
   std::vector<int> rowH(rows.size(), 0);
   long long totalH = spacing * static_cast<long long>(rows.size() + 1);
   for (size_t r = 0; r < rows.size(); ++r) {
-    for (auto& cell : rows[r]) rowH[r] = std::max(rowH[r], cell.contentH);
+    for (auto& cell : rows[r]) rowH[r] = std::max({rowH[r], cell.contentH, cell.minH});
     totalH += rowH[r];
   }
   if (specH > totalH && !rows.empty()) {

@@ -150,6 +150,33 @@ INSTANTIATE_TEST_SUITE_P(
       return n;
     });
 
+TEST(RollingTipBar, TheTableFormOfTheTipRunsOnOneLineWiderThanTheBar) {
+  Page page(200, 50);
+  page.doc.LoadPage("<HTML><STYLE>BODY{MARGIN:0; FONT:10pt 宋体}</STYLE><BODY></BODY></HTML>");
+  page.doc.SetBodyInnerHtml(
+      "<TABLE cellpadding=\"0\" cellspacing=\"0\" style=\"background-repeat:no-repeat; background-position:left "
+      "center;\" width=\"100%\" height=\"100%\"><TR><TD><MARQUEE  align=middle scrollamount=2 scrolldelay=90 "
+      "width=100% height=100%><TABLE height=100% cellpadding=\"0\" cellspacing=\"0\"> <TR valign=Center><TD "
+      "id=\"rollingtip\" nowrap><TABLE height=100% width=100% cellpadding=\"0\" cellspacing=\"0\"><TR><TD "
+      "height=100% valign=Center><IMG align=absMiddle src=\"C:\\Prog\\GiftItem\\7.gif\"></TD><TD height=100% "
+      "valign=Center nowrap><FONT style=\"font: 18pt 黑体; color: EE207c\"> 小明</FONT><FONT style=\"font: 16pt 黑体; "
+      "color: EE207c\"> (1234) 送给</FONT><FONT style=\"font:bold 13pt 宋体; color: EE207c\"> 小红(88) 1朵 玫瑰"
+      "</FONT><FONT style=\"font:bold 13pt 宋体; color: 000000\"> (12-21 12:00)</FONT></TD></TR></TABLE></TD></TR>"
+      "</TABLE></MARQUEE></TD></TR></TABLE>");
+  ASSERT_EQ(page.doc.layout().marquees().size(), 1u);
+  const Box& mq = *page.doc.layout().marquees()[0];
+  EXPECT_EQ(mq.w, 200);
+  EXPECT_EQ(mq.h, 50);
+  EXPECT_GT(mq.marquee->contentWidth, 200);
+  auto texts = Boxes(page.doc, Box::Text);
+  ASSERT_EQ(texts.size(), 4u);
+  for (const Box* t : texts) EXPECT_EQ(t->baseline, texts[0]->baseline);
+  EXPECT_EQ(page.doc.layout().font(texts[0]->font).sizePx, 24);
+  // Centred in the bar's height.
+  EXPECT_GT(texts[0]->y, 0);
+  EXPECT_LT(texts[0]->y + texts[0]->h, 50);
+}
+
 TEST(RoomNotePage, KeepsItsScriptInertAndLaysOutTheMarqueeTable) {
   Page page(300, 40);
   page.doc.LoadPage(kNotePage);
