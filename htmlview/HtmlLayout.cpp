@@ -71,6 +71,7 @@ struct Item {
   std::unique_ptr<Box> box;  // laid out with its margin box at the origin
   int w = 0, h = 0;          // margin box
   int marginLeft = 0, marginTop = 0;
+  long long background = -1;  // Text: the enclosing inlines' background, -1 when none
 };
 
 struct Pos {
@@ -224,10 +225,11 @@ class Flow {
     resumeChildren_ = box_.children.size();
   }
 
-  void Add(Node& n, const ComputedStyle& parent, Node* parentElement) {
+  // inlineBackground: the background of the enclosing inline elements (-1: none).
+  void Add(Node& n, const ComputedStyle& parent, Node* parentElement, long long inlineBackground = -1) {
     if (n.type() == NodeType::Comment) return;
     if (n.type() == NodeType::Text) {
-      AddText(n, parent, parentElement);
+      AddText(n, parent, parentElement, inlineBackground);
       return;
     }
     const ComputedStyle& cs = im_.Resolve(n, parent);
@@ -255,7 +257,8 @@ class Flow {
       return;
     }
     AddSpacer(n, cs, cs.padding.left + cs.margin.left);
-    for (const auto& c : n.children()) Add(*c, cs, &n);
+    long long bg = cs.hasBackground ? static_cast<long long>(cs.background) : inlineBackground;
+    for (const auto& c : n.children()) Add(*c, cs, &n, bg);
     AddSpacer(n, cs, cs.padding.right + cs.margin.right);
   }
 
@@ -303,8 +306,9 @@ class Flow {
   int usedWidth() const { return std::max(0, maxRight_ - left_); }
 
  private:
-  void AddText(Node& n, const ComputedStyle& parent, Node* parentElement) {
+  void AddText(Node& n, const ComputedStyle& parent, Node* parentElement, long long background) {
     Item it;
+    it.background = background;
     it.kind = Item::Text;
     it.node = &n;
     it.element = parentElement;
@@ -490,6 +494,8 @@ class Flow {
         t->advances.assign(it.adv.begin() + static_cast<long>(pc.a), it.adv.begin() + static_cast<long>(pc.b));
         t->font = it.font;
         t->color = it.style->color;
+        t->hasBackground = it.background >= 0;  // the enclosing inlines' background behind the text
+        t->background = static_cast<std::uint32_t>(it.background < 0 ? 0 : it.background);
         line->children.push_back(std::move(t));
       } else if (it.kind == Item::Atomic) {
         auto [a, b] = AtomicExtent(it, strut);

@@ -146,9 +146,22 @@ TEST(Layout, InlinePaddingMakesRoomAndFloatsSitSideBySide) {
   EXPECT_EQ(t[2]->x, t[1]->x + 12 + 6);
   EXPECT_EQ(t[3]->x, t[2]->x + 12 + 2);  // inside the first float's padding
   EXPECT_EQ(t[4]->x, t[3]->x + 12 + 2);
+  EXPECT_FALSE(t[0]->hasBackground);
   // Floats hang from the top of the line.
   EXPECT_EQ(t[3]->baseline, t[0]->baseline + 2);
   EXPECT_EQ(t[4]->baseline, t[0]->baseline);
+}
+
+TEST(Layout, InlineBackgroundsGoBehindTheirText) {
+  Page p(400, 100);
+  p.doc.AppendFragment("<SPAN style=\"background-color:#FFFF00\">黄<B>粗</B></SPAN>白");
+  auto t = Boxes(p.doc, Box::Text);
+  ASSERT_EQ(t.size(), 3u);
+  EXPECT_TRUE(t[0]->hasBackground);
+  EXPECT_EQ(t[0]->background, 0xFFFF00u);
+  EXPECT_TRUE(t[1]->hasBackground);  // inside the span's box
+  EXPECT_EQ(t[1]->background, 0xFFFF00u);
+  EXPECT_FALSE(t[2]->hasBackground);
 }
 
 TEST(Layout, TablesShareTheWidthAndCentreCellsVertically) {

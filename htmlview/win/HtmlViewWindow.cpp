@@ -494,6 +494,12 @@ void HtmlViewWindow::PaintBox(HDC dc, const Box& b, int dx, int dy, const RECT& 
         selA = b.seq == selStart_.seq ? std::min(selStart_.offset, b.text.size()) : 0;
         selB = b.seq == selEnd_.seq ? std::min(selEnd_.offset, b.text.size()) : b.text.size();
       }
+      if (b.hasBackground) {
+        RECT r{x, y, x + b.w, y + b.h};
+        HBRUSH fill = CreateSolidBrush(ToColorRef(b.background));
+        FillRect(dc, &r, fill);
+        DeleteObject(fill);
+      }
       if (selB > selA) {
         int sx = x, ex = x;
         for (size_t i = 0; i < selB; ++i) {
