@@ -248,7 +248,9 @@ TEST(HitTesting, FindsEveryCellOfAWideTable) {
   for (int i = 0; i < 12; ++i) {
     Node* hit = p.doc.HitTest(texts[i]->x + 1, texts[i]->y + 1);
     ASSERT_NE(hit, nullptr);
-    EXPECT_EQ(HtmlDocument::Attribute(*hit, "id"), "c" + std::to_string(i));
+    std::string id = "c";
+    id += std::to_string(i);
+    EXPECT_EQ(HtmlDocument::Attribute(*hit, "id"), id);
   }
 }
 
