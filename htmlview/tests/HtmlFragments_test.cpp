@@ -225,3 +225,31 @@ TEST(RollingTipBar, TakesTheTipPageThroughBodyInnerHtmlAndRestartsItsMarquee) {
 
 }  // namespace
 }  // namespace rk::html::test
+
+namespace rk::html::test {
+namespace {
+
+TEST(HallPage, LoadsAsUtf8WhenItSaysSoAndKeepsItsRoomLinks) {
+  Page page(500, 300);
+  // The hall page from the web server: UTF-8 by its meta, room links in a table, pictures from the web.
+  std::string utf8 = "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+                     "<title>大厅</title></head><body bgcolor=#EEF4FF><table width=100% cellspacing=4><tr>"
+                     "<td><img src=\"http://127.0.0.1/r.gif\" width=32 height=32><a href=\"room:1002,0,10086,0\" "
+                     "target=\"_blank\">欢乐大厅</a></td><td><a href='room:1003,0,10086,1'>音乐之声</a></td></tr>"
+                     "</table></body></html>";
+  std::string gbkText = "欢乐大厅\t音乐之声";
+  page.doc.LoadPage(GbkToUtf8(utf8));
+  EXPECT_EQ(page.doc.BodyText(), gbkText);
+  EXPECT_EQ(Hrefs(page.doc.body()), (std::vector<std::string>{"room:1002,0,10086,0", "room:1003,0,10086,1"}));
+  EXPECT_TRUE(page.pictures.asked.empty());
+  EXPECT_EQ(Boxes(page.doc, Box::Image).at(0)->w, 32);  // the room keeps its place, nothing is fetched
+  EXPECT_EQ(page.doc.RootBox().background, 0xEEF4FFu);
+  // Without a declared charset the bytes are GBK.
+  std::string gbk = utf8;
+  gbk.replace(gbk.find("charset=utf-8"), 13, "x=y");
+  page.doc.LoadPage(gbk);
+  EXPECT_EQ(page.doc.BodyText(), gbkText);
+}
+
+}  // namespace
+}  // namespace rk::html::test
