@@ -669,7 +669,7 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
         const ComputedStyle& s = Resolve(*c, rs);
         if (!c->Attr(u"valign") && s.valign == VAlign::Baseline) {
           // Cells take the row's valign; middle when neither says.
-          const_cast<ComputedStyle&>(s).valign = tr.Attr(u"valign") ? rs.valign : VAlign::Middle;
+          c->style->valign = tr.Attr(u"valign") ? rs.valign : VAlign::Middle;
         }
         rows.back().push_back({c.get(), &s, nullptr});
       }
