@@ -659,19 +659,24 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
     const ComputedStyle* style;
     std::unique_ptr<Box> box;
     int used = 0, contentH = 0, minH = 0;
+    size_t col = 0, span = 1;  // first column and columns spanned
   };
   std::vector<std::vector<Cell>> rows;
   auto addRow = [&](Node& tr, const ComputedStyle& parent) {
     const ComputedStyle& rs = Resolve(tr, parent);
     rows.emplace_back();
+    size_t next = 0;
     for (const auto& c : tr.children())
-      if ((c->Is(Tag::Td) || c->Is(Tag::Th)) && rows.back().size() < kMaxTableColumns) {
+      if ((c->Is(Tag::Td) || c->Is(Tag::Th)) && next < kMaxTableColumns) {
         const ComputedStyle& s = Resolve(*c, rs);
         if (!c->Attr(u"valign") && s.valign == VAlign::Baseline) {
           // Cells take the row's valign; middle when neither says.
           c->style->valign = tr.Attr(u"valign") ? rs.valign : VAlign::Middle;
         }
-        rows.back().push_back({c.get(), &s, nullptr});
+        size_t span = static_cast<size_t>(AttrInt(*c, u"colspan", 1, 1, kMaxTableColumns));
+        span = std::min(span, kMaxTableColumns - next);
+        rows.back().push_back({c.get(), &s, nullptr, 0, 0, 0, next, span});
+        next += span;
       }
   };
   for (const auto& c : t.children()) {
@@ -684,17 +689,23 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
     }
   }
   size_t cols = 0;
-  for (auto& r : rows) cols = std::max(cols, r.size());
+  for (auto& r : rows)
+    if (!r.empty()) cols = std::max(cols, r.back().col + r.back().span);
   int specW = cs.width.percent && IsIndefinite(availW) ? -1 : cs.width.Resolve(availW);
   int specH = cs.height.percent && definiteH < 0 ? -1 : cs.height.Resolve(std::max(definiteH, 0));
   int gaps = spacing * static_cast<int>(cols + 1);
   int inner = std::max(0, (specW >= 0 ? specW : availW) - gaps);
   ++tableDepth;
+  auto spanWidth = [&](const std::vector<int>& widths, const Cell& cell) {
+    int w = spacing * static_cast<int>(cell.span - 1);
+    for (size_t k = cell.col; k < cell.col + cell.span; ++k) w += widths[k];
+    return w;
+  };
   auto layCells = [&](const std::vector<int>* widths) {
     for (auto& r : rows)
       for (size_t c = 0; c < r.size(); ++c) {
         Cell& cell = r[c];
-        int w = widths ? (*widths)[c] - 2 * pad : inner - 2 * pad;
+        int w = widths ? spanWidth(*widths, cell) - 2 * pad : inner - 2 * pad;
         // A cell's height is known when it says so in pixels, or when it is the only row of a table
         // of known height (the tip bar's tables of height 100%).
         int cellH = cell.style->height.percent ? -1 : cell.style->height.value;
@@ -718,7 +729,15 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
   layCells(nullptr);
   std::vector<int> colW(cols, 0);
   for (auto& r : rows)
-    for (size_t c = 0; c < r.size(); ++c) colW[c] = std::max(colW[c], r[c].used);
+    for (auto& cell : r)
+      if (cell.span == 1) colW[cell.col] = std::max(colW[cell.col], cell.used);
+  // A spanning cell wider than its columns widens the last of them.
+  for (auto& r : rows)
+    for (auto& cell : r)
+      if (cell.span > 1) {
+        int have = spanWidth(colW, cell);
+        if (cell.used > have) colW[cell.col + cell.span - 1] += cell.used - have;
+      }
   long long sum = 0;
   for (int w : colW) sum += w;
   long long target = specW >= 0 ? specW - gaps : std::min<long long>(sum, inner);
@@ -756,23 +775,27 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
   b->h = static_cast<int>(std::min<long long>(totalH, 1 << 24));
   b->hasBackground = cs.hasBackground;
   b->background = cs.background;
+  std::vector<int> colX(cols, 0);
+  for (size_t c = 0, x = static_cast<size_t>(b->x + spacing); c < cols; ++c) {
+    colX[c] = static_cast<int>(x);
+    x += static_cast<size_t>(colW[c] + spacing);
+  }
   int y = b->y + spacing;
   for (size_t r = 0; r < rows.size(); ++r) {
-    int x = b->x + spacing;
     for (size_t c = 0; c < rows[r].size(); ++c) {
       Cell& cell = rows[r][c];
+      int x = colX[cell.col];
       std::unique_ptr<Box> cb = std::move(cell.box);
       int off = 0;
       if (cell.style->valign == VAlign::Middle) off = (rowH[r] - cell.contentH) / 2;
       else if (cell.style->valign == VAlign::Bottom) off = rowH[r] - cell.contentH;
       for (auto& ch : cb->children) ShiftBox(*ch, 0, off);
-      cb->w = colW[c];
+      cb->w = spanWidth(colW, cell);
       cb->h = rowH[r];
       cb->hasBackground = cell.style->hasBackground;
       cb->background = cell.style->background;
       ShiftBox(*cb, x - cb->x, y - cb->y);
       b->children.push_back(std::move(cb));
-      x += colW[c] + spacing;
     }
     y += rowH[r] + spacing;
   }

@@ -181,6 +181,21 @@ TEST(Layout, TablesShareTheWidthAndCentreCellsVertically) {
   EXPECT_EQ(texts[0]->y, texts[1]->y + texts[1]->h / 2);
 }
 
+TEST(Layout, ASpanningCellCoversItsColumns) {
+  Page p(300, 100);
+  p.doc.AppendFragment("<TABLE cellpadding=0 cellspacing=2><TR><TD colspan=2>一二三四五六</TD></TR><TR><TD>甲</TD>"
+                       "<TD>乙</TD></TR></TABLE>");
+  const Box& table = *p.doc.RootBox().children.at(0);
+  ASSERT_EQ(table.children.size(), 3u);
+  const Box& wide = *table.children[0];
+  const Box& left = *table.children[1];
+  const Box& right = *table.children[2];
+  EXPECT_EQ(wide.x, left.x);
+  EXPECT_EQ(wide.x + wide.w, right.x + right.w);
+  EXPECT_GE(wide.w, 72);
+  EXPECT_EQ(right.x, left.x + left.w + 2);
+}
+
 TEST(Layout, AppendingWithAutoScrollOffKeepsEarlierBoxesAndGrowsTheScrollHeight) {
   Page p(200, 100);
   p.doc.AppendFragment("一<BR>");
