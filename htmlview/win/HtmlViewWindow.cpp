@@ -31,9 +31,7 @@ const std::u16string* TitleOf(const Node* n) {
 }  // namespace
 
 HtmlViewWindow::HtmlViewWindow(std::u16string programFolder)
-    : doc_(measurer_, &pictures_, std::move(programFolder)) {
-  doc_.Initialise();
-}
+    : doc_(measurer_, &pictures_, std::move(programFolder)) {}
 
 HtmlViewWindow::~HtmlViewWindow() {
   if (tooltip_) DestroyWindow(tooltip_);

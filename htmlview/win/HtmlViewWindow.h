@@ -34,7 +34,8 @@ class HtmlViewWindow {
   // Right button down at a point in client coordinates (the owner shows its menus).
   std::function<void(POINT client)> onRightButton;
 
-  // Page operations with repaint and scrolling.
+  // Page operations with repaint and scrolling. Until Initialise or LoadPage, appending does nothing.
+  void Initialise() { doc_.Initialise(); }
   void LoadPage(std::string_view bytes);
   void AppendFragment(std::string_view gbk);  // scrolls to the end when auto-scroll is on
   void ClearBody();
