@@ -34,6 +34,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 #include "tools/webserver/WebServer.h"
 
@@ -92,7 +93,9 @@ int main(int argc, char** argv) {
     if (!errors.empty()) return 1;
   }
 
-  // SIGTERM/SIGINT end the server from a thread of their own; SIGPIPE is ignored (clients hang up).
+  // SIGTERM/SIGINT end the process at once from a thread of their own, without waiting for open
+  // connections (a client holding a keep-alive connection would delay the end by seconds); SIGPIPE is
+  // ignored (clients hang up).
   std::signal(SIGPIPE, SIG_IGN);
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -111,10 +114,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   std::cerr << "webserver: serving " << root << " on 127.0.0.1:" << bound << "\n";
-  std::thread stopper([&server, stopSignals] {
+  std::thread stopper([stopSignals] {
     int sig = 0;
     sigwait(&stopSignals, &sig);
-    server.Stop();
+    _exit(0);  // nothing to save: the server keeps no state beyond its port file
   });
   stopper.detach();
   return server.Run() ? 0 : 1;
