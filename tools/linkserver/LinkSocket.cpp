@@ -68,7 +68,11 @@ std::unique_ptr<StalledPort> StalledPort::Open() {
     f = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (f >= 0) ::connect(f, reinterpret_cast<sockaddr*>(&a), sizeof a);
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  // The first filler takes the one place in the queue; wait until its handshake is complete, so
+  // that no later attempt can take that place instead.
+  if (s->fillers_[0] < 0) return nullptr;
+  pollfd p = {s->fillers_[0], POLLOUT, 0};
+  if (::poll(&p, 1, 10000) != 1) return nullptr;
   return s;
 }
 

@@ -68,9 +68,13 @@ class RecordingSink final : public ISocketEventSink {
   }
 };
 
+// Ceiling of every wait for something that is bound to happen: generous, since the tests share a
+// busy machine; a wait that succeeds returns as soon as it does.
+inline constexpr int kWaitMs = 20000;
+
 // Dispatches this thread's messages one by one until done() holds (checked after every message) or
 // the time is up. True when done() held.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 3000) {
+inline bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = kWaitMs) {
   const DWORD start = GetTickCount();
   for (;;) {
     if (done()) return true;

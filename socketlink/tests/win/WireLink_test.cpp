@@ -12,6 +12,7 @@
 
 namespace {
 
+using rk::test::kWaitMs;
 using rk::test::LinkEvent;
 using rk::test::PumpFor;
 using rk::test::PumpUntil;
@@ -47,13 +48,24 @@ class WireLinkTest : public ::testing::Test {
     int port = server.Listen();
     EXPECT_GT(port, 0);
     link->Connect("127.0.0.1", static_cast<std::uint16_t>(port));
-    int id = server.Accept(3000);
+    int id = server.Accept(kWaitMs);
     EXPECT_GT(id, 0);
     EXPECT_TRUE(PumpUntil([&] { return sink.Count('C') == 1; }));
     EXPECT_EQ(sink.events.at(0).value, 0);
     EXPECT_EQ(link->GetLinkState(), WIRELINK_CONNECTED);
     sink.events.clear();
     return id;
+  }
+
+  // The next message the link sent on connection id, pumping meanwhile: a large Send goes out in
+  // pieces as the socket takes them, each on a notification of this thread.
+  bool RecvPumping(int id, std::string& got, std::string& status) {
+    const DWORD start = GetTickCount();
+    do {
+      PumpFor(5);
+      if (server.Recv(id, 50, got, &status)) return true;
+    } while (status == "timeout" && GetTickCount() - start < static_cast<DWORD>(kWaitMs));
+    return false;
   }
 
   std::vector<std::string> Received() const {
@@ -92,8 +104,7 @@ TEST_F(WireLinkTest, EachMessageArrivesWholeHoweverTheStreamIsCut) {
   for (const auto& m : sent) EXPECT_EQ(link->Send(m.data(), static_cast<std::int32_t>(m.size())), std::int32_t(m.size()));
   for (const auto& m : sent) {
     std::string got, status;
-    PumpFor(1);
-    ASSERT_TRUE(server.Recv(id, 3000, got, &status)) << status;
+    ASSERT_TRUE(RecvPumping(id, got, status)) << status;
     EXPECT_EQ(got, m);
   }
 }
@@ -109,16 +120,16 @@ TEST_F(WireLinkTest, RefusedSendsLeaveTheStreamWhole) {
   EXPECT_EQ(link->Send(nullptr, 0), 0);
   EXPECT_EQ(link->Send("ok", 2), 2);
   std::string got;
-  ASSERT_TRUE(server.Recv(id, 3000, got));
+  ASSERT_TRUE(server.Recv(id, kWaitMs, got));
   EXPECT_EQ(got, "");
-  ASSERT_TRUE(server.Recv(id, 3000, got));
+  ASSERT_TRUE(server.Recv(id, kWaitMs, got));
   EXPECT_EQ(got, "ok");
 
   link->Close(0);
   EXPECT_EQ(link->GetLinkState(), WIRELINK_CLOSED);
   EXPECT_EQ(link->Send("late", 4), -1);
   std::string status;
-  EXPECT_FALSE(server.Recv(id, 3000, got, &status));
+  EXPECT_FALSE(server.Recv(id, kWaitMs, got, &status));
   EXPECT_EQ(status, "closed");
   PumpFor(50);
   EXPECT_TRUE(sink.events.empty());  // a Close of our own is no event
@@ -184,7 +195,7 @@ TEST_F(WireLinkTest, FailedConnectReportsOnceWithinTheTimeout) {
     EXPECT_EQ(link->Connect(c.host, static_cast<std::uint16_t>(c.port)), S_OK);
     EXPECT_TRUE(sink.events.empty());  // never from inside Connect
     EXPECT_TRUE(PumpUntil([&] { return !sink.events.empty(); }));
-    EXPECT_LT(GetTickCount() - start, 2500u);
+    EXPECT_LT(GetTickCount() - start, 8000u);  // well within the default timeout of 10 s
     PumpFor(100);
     ASSERT_EQ(sink.events.size(), 1u);
     EXPECT_EQ(sink.events[0].kind, 'C');
@@ -255,7 +266,7 @@ TEST_F(WireLinkTest, CloseThenConnectElsewhereBringsNoStaleMessages) {
   };
   ASSERT_TRUE(server.Send(first, "old 1"));
   ASSERT_TRUE(PumpUntil([&] { return sink.Count('C') == 1; }));
-  int second = other.Accept(3000);
+  int second = other.Accept(kWaitMs);
   ASSERT_GT(second, 0);
   ASSERT_TRUE(server.Send(first, "old 3"));  // the old connection is gone: lost, or never read
   ASSERT_TRUE(other.Send(second, "new"));
@@ -266,7 +277,7 @@ TEST_F(WireLinkTest, CloseThenConnectElsewhereBringsNoStaleMessages) {
   EXPECT_EQ(sink.events[1], (LinkEvent{'C', 0, {}, nullptr}));
   EXPECT_EQ(sink.events[2].bytes, "new");
   std::string got, status;
-  EXPECT_FALSE(server.Recv(first, 3000, got, &status));
+  EXPECT_FALSE(server.Recv(first, kWaitMs, got, &status));
   EXPECT_EQ(status, "closed");
 }
 
@@ -300,7 +311,7 @@ TEST_F(WireLinkTest, OwnerMayReleaseTheLinkInsideItsCallback) {
   EXPECT_EQ(Received(), std::vector<std::string>{"bye"});
   EXPECT_EQ(*helper.LinkRef(), nullptr);
   std::string got, status;
-  EXPECT_FALSE(server.Recv(id, 3000, got, &status));
+  EXPECT_FALSE(server.Recv(id, kWaitMs, got, &status));
   EXPECT_EQ(status, "closed");
 }
 

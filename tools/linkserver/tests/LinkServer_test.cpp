@@ -42,7 +42,7 @@ class Peer {
     char b[4096];
     while (out.size() < n) {
       pollfd p = {fd_, POLLIN, 0};
-      if (::poll(&p, 1, 2000) <= 0) break;
+      if (::poll(&p, 1, 20000) <= 0) break;
       ssize_t got = ::recv(fd_, b, std::min(sizeof b, n - out.size()), 0);
       if (got <= 0) break;
       out.append(b, size_t(got));
@@ -91,15 +91,15 @@ TEST(LinkServer, ScriptsOneConnection) {
   ASSERT_GT(port, 0);
   Peer peer(port);
   ASSERT_TRUE(peer.connected());
-  ASSERT_EQ(s.Execute("ACCEPT 2000"), "OK 1");
+  ASSERT_EQ(s.Execute("ACCEPT 20000"), "OK 1");
 
   // A frame written in pieces arrives as one message; a zero-length one too.
   std::string f = Frame("abc") + Frame("");
   peer.Write(f.substr(0, 2));
   EXPECT_EQ(s.Execute("RECV 1 50"), "ERR timeout");
   peer.Write(f.substr(2));
-  EXPECT_EQ(s.Execute("RECV 1 2000"), "OK 616263");
-  EXPECT_EQ(s.Execute("RECV 1 2000"), "OK -");
+  EXPECT_EQ(s.Execute("RECV 1 20000"), "OK 616263");
+  EXPECT_EQ(s.Execute("RECV 1 20000"), "OK -");
 
   EXPECT_EQ(s.Execute("SEND 1 0102"), "OK");
   EXPECT_EQ(peer.Read(6), Frame("\x01\x02"));
@@ -113,16 +113,16 @@ TEST(LinkServer, ScriptsOneConnection) {
   EXPECT_EQ(s.Execute("DROP 1"), "OK");
   EXPECT_EQ(peer.Read(1), "");  // end of stream
   ::shutdown(peer.fd(), SHUT_WR);
-  EXPECT_EQ(s.Execute("RECV 1 2000"), "ERR closed");
+  EXPECT_EQ(s.Execute("RECV 1 20000"), "ERR closed");
 }
 
 TEST(LinkServer, OversizeFrameFromThePeerEndsTheConnection) {
   ControlSession s;
   Peer peer(PortOf(s.Execute("LISTEN")));
-  ASSERT_EQ(s.Execute("ACCEPT 2000"), "OK 1");
+  ASSERT_EQ(s.Execute("ACCEPT 20000"), "OK 1");
   peer.Write(Frame("ok") + std::string("\x01\x00\x10\x00", 4));
-  EXPECT_EQ(s.Execute("RECV 1 2000"), "OK 6f6b");
-  EXPECT_EQ(s.Execute("RECV 1 2000"), "ERR oversize");
+  EXPECT_EQ(s.Execute("RECV 1 20000"), "OK 6f6b");
+  EXPECT_EQ(s.Execute("RECV 1 20000"), "ERR oversize");
   EXPECT_EQ(peer.Read(1), "");
 }
 
@@ -164,14 +164,14 @@ TEST(LinkServer, ServerGivesEachControlSessionItsOwnPort) {
   EXPECT_NE(pa, pb);
 
   Peer peer(pa);
-  int id = a.Accept(2000);
+  int id = a.Accept(20000);
   ASSERT_GT(id, 0);
   EXPECT_EQ(b.Accept(50), -1);
   ASSERT_TRUE(a.Send(id, std::string(70000, 'z')));
   EXPECT_EQ(peer.Read(70004), Frame(std::string(70000, 'z')));
   peer.Write(Frame(std::string("\0x", 2)));
   std::string m;
-  ASSERT_TRUE(a.Recv(id, 2000, m));
+  ASSERT_TRUE(a.Recv(id, 20000, m));
   EXPECT_EQ(m, std::string("\0x", 2));
   std::string status;
   EXPECT_FALSE(a.Recv(id, 50, m, &status));
