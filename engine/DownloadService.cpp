@@ -20,6 +20,9 @@ struct TDownLoadService::Task {
   // Set by a cancel, and by the worker once it has reported the end: whoever sets it first decides
   // whether a message follows, so a cancelled task posts nothing and a failure is posted once.
   std::atomic<bool> settled{false};
+  // Set by the worker before it posts its last message: from then on the task no longer takes part
+  // in the duplicate search, so a caller acting on that message starts a new download of the URL.
+  std::atomic<bool> finished{false};
 };
 
 namespace {
@@ -167,7 +170,7 @@ std::uint32_t STDMETHODCALLTYPE TDownLoadService::AddTask(DownloadRequest reques
     std::string url = FieldText(request.url);
     std::lock_guard<std::mutex> hold(lock_);
     for (const auto& task : tasks_) {
-      if (task->url == url) return task->id;
+      if (task->url == url && !task->finished) return task->id;
     }
     auto task = std::make_shared<Task>();
     task->id = NewTaskId();
@@ -226,8 +229,12 @@ void TDownLoadService::RemoveTask(const std::shared_ptr<Task>& task) {
 
 void TDownLoadService::RunTask(const std::shared_ptr<Task>& task) {
   IDownloadPlatform& platform = *platform_;
+  auto post = [&](std::uint32_t message) {
+    task->finished = true;
+    platform.Post(task->window, message, task->id, 0);
+  };
   auto fail = [&] {
-    if (!task->settled.exchange(true)) platform.Post(task->window, WM_DOWNLOAD_FAILED, task->id, 0);
+    if (!task->settled.exchange(true)) post(WM_DOWNLOAD_FAILED);
   };
   try {
     if (!task->settled) {
@@ -252,10 +259,10 @@ void TDownLoadService::RunTask(const std::shared_ptr<Task>& task) {
             if (!task->settled.exchange(true)) {
               sink.Finish();
               if (platform.RenameFile(temp, task->fileName)) {
-                platform.Post(task->window, WM_DOWNLOAD_DONE, task->id, 0);
+                post(WM_DOWNLOAD_DONE);
               } else {
                 WriteLog("TDownLoadService: cannot rename " + temp + " to " + task->fileName);
-                platform.Post(task->window, WM_DOWNLOAD_FAILED, task->id, 0);
+                post(WM_DOWNLOAD_FAILED);
               }
             }
           } else {

@@ -30,6 +30,8 @@ class FakeDownloadPlatform : public IDownloadPlatform {
   std::atomic<bool> gateWorkers{false};  // new workers start only once something waits for them
   std::set<std::string> failCreate, failRename;  // set before starting tasks
   std::size_t failWriteBeyond = SIZE_MAX;       // a write that would grow a file past this fails
+  // A post of this message is recorded, then holds its worker until ReleasePosts (0: none held).
+  std::uint32_t holdPostsOf = 0;  // under lock_ once tasks run
 
   ~FakeDownloadPlatform() override { JoinAll(); }
 
@@ -71,6 +73,15 @@ class FakeDownloadPlatform : public IDownloadPlatform {
                                                      [&](const Posted& p) { return p.message == message; })) >= n;
     });
   }
+  void HoldPostsOf(std::uint32_t message) {
+    std::lock_guard<std::mutex> hold(lock_);
+    holdPostsOf = message;
+  }
+  void ReleasePosts() {
+    std::lock_guard<std::mutex> hold(lock_);
+    holdPostsOf = 0;
+    changed_.notify_all();
+  }
   bool HasFile(const std::string& path) {
     std::lock_guard<std::mutex> hold(lock_);
     return files_.count(path) != 0;
@@ -91,9 +102,10 @@ class FakeDownloadPlatform : public IDownloadPlatform {
 
   std::uint32_t TickCount() override { return tick.fetch_add(tickStep); }
   void Post(std::uint32_t window, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) override {
-    std::lock_guard<std::mutex> hold(lock_);
+    std::unique_lock<std::mutex> hold(lock_);
     posts_.push_back({window, message, wParam, lParam});
     changed_.notify_all();
+    changed_.wait(hold, [&] { return holdPostsOf != message; });
   }
   bool FolderExists(const std::string& path) override { return HasFolder(path); }
   bool MakeFolder(const std::string& path) override {

@@ -164,6 +164,34 @@ TEST_F(DownloadServiceTest, SameUrlSharesTheRunningTaskOnly) {
   EXPECT_EQ(std::count(requests.begin(), requests.end(), "http://h/a"), 2);
 }
 
+TEST_F(DownloadServiceTest, TheSameUrlAgainOnTheLastMessageStartsANewDownload) {
+  struct Case {
+    const char* name;
+    FakeResponse response;
+    std::uint32_t last;
+  } cases[] = {
+      {"done", FakeBody("R"), WM_DOWNLOAD_DONE},
+      {"failed", FakeFailure(500), WM_DOWNLOAD_FAILED},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Restart();
+    platform->http.Script("http://h/r", c.response);
+    platform->HoldPostsOf(c.last);  // the worker stays between its last message and its end
+    std::uint32_t first = service->AddTask(Request("r.exe", "", "http://h/r"));
+    ASSERT_TRUE(platform->WaitFor(c.last, first));
+    // A caller that retries or fetches again as soon as it hears of the end.
+    std::uint32_t again = service->AddTask(Request("r.exe", "", "http://h/r"));
+    EXPECT_NE(again, first);
+    platform->ReleasePosts();
+    ASSERT_TRUE(platform->WaitFor(c.last, again));
+    ASSERT_TRUE(WaitUntilGone(first));
+    ASSERT_TRUE(WaitUntilGone(again));
+    EXPECT_EQ(platform->http.Requests().size(), 2u);
+    EXPECT_EQ(platform->PostsOf(c.last).size(), 2u);
+  }
+}
+
 TEST_F(DownloadServiceTest, IdsAreUniqueAmongLiveTasksEvenWithinOneTick) {
   platform->tick = 0xFFFFFFFE;  // wraps through 0, which is never an ID
   std::set<std::uint32_t> ids;
