@@ -193,14 +193,17 @@ TEST_F(WinDownloadTest, MissingFileFailsOnceAndLeavesNoTarget) {
 }
 
 TEST_F(WinDownloadTest, SameUrlGivesOneDownloadUntilItEnds) {
-  const std::string target = "/_test/bytes/200000?piece=20000&ms=30&tag=dup";
-  std::uint32_t first = Add("dlw_dup1.bin", "", target);
-  EXPECT_EQ(Add("dlw_dup2.bin", "", target), first);
+  // Slow enough (about 2 s) that the second request surely comes while the first runs.
+  const std::string target = "/_test/bytes/200000?piece=20000&ms=200&tag=dup";
+  const DownloadRequest one = Request(inbox.Window(), "dlw_dup1.bin", "", Url(target));
+  const DownloadRequest two = Request(inbox.Window(), "dlw_dup2.bin", "", Url(target));
+  std::uint32_t first = service->AddTask(one);
+  EXPECT_EQ(service->AddTask(two), first);
   ASSERT_TRUE(WaitEnd(first));
   EXPECT_EQ(ServerHits(target), 1);
   EXPECT_FALSE(Exists("dlw_dup2.bin"));
 
-  std::uint32_t second = Add("dlw_dup2.bin", "", target);
+  std::uint32_t second = service->AddTask(two);
   ASSERT_TRUE(inbox.PumpUntil([&] { return inbox.Of(WM_DOWNLOAD_DONE).size() == 2; }));
   EXPECT_EQ(ServerHits(target), 2);
   EXPECT_EQ(SizeOf("dlw_dup2.bin"), 200000);
