@@ -8,8 +8,24 @@
 namespace rk {
 namespace {
 
+// A peer's HTML, cleaned, with the emoticon codes of its text turned into pictures. Codes inside a
+// tag stay as they are: a picture written into an attribute value would end it early.
 std::string PeerBody(const FormatContext& ctx, std::string_view text) {
-  return ExpandEmotionCodes(ctx, SanitizePeerHtml(text));
+  const std::string clean = SanitizePeerHtml(text);
+  const std::string_view html(clean);
+  std::string out;
+  out.reserve(html.size() + 64);
+  std::size_t pos = 0;
+  while (pos < html.size()) {
+    std::size_t lt = html.find('<', pos);  // the cleaned text has '<' only where a tag starts
+    out += ExpandEmotionCodes(ctx, html.substr(pos, lt == std::string_view::npos ? lt : lt - pos));
+    if (lt == std::string_view::npos) break;
+    std::size_t gt = html.find('>', lt);
+    std::size_t end = gt == std::string_view::npos ? html.size() : gt + 1;
+    out.append(html.substr(lt, end - lt));
+    pos = end;
+  }
+  return out;
 }
 
 struct EnterTemplate {

@@ -116,6 +116,23 @@ TEST_F(FormatInfoTest, OutsideNamesAreEscapedAndPeerBodiesSanitized) {
   EXPECT_EQ(html.find("<script"), std::string::npos);
 }
 
+TEST_F(FormatInfoTest, EmoticonCodesInsideAPeersTagsStayAsWritten) {
+  const std::string five = "<img src=\"C:\\Room\\\\Emotions\\5.gif\">";
+  struct Case {
+    const char* body;
+    std::string expected;
+  } cases[] = {
+      {"<font face=\"\\e105 x\">a\\e105</font>", "<font face=\"\\e105 x\">a" + five + "</font>"},
+      {"<font color=\"\\E123\">b</font>\\e105", "<font color=\"\\E123\">b</font>" + five},
+      {"\\e10<b>5</b>", "\\e10<b>5</b>"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rk::FormatNoticeLine(ctx, c.body, "A", 1),
+              "<FONT STYLE=\"font:bold; color: #FF6600\">〖临时公告〗:</FONT>" + c.expected +
+                  "<FONT STYLE=\"font:11pt 宋体; color: red\"> －－〖A〗(1)发布</FONT>")
+        << c.body;
+}
+
 TEST_F(FormatInfoTest, TheEditorsSendFormKeepsItsFontAndGetsItsPictures) {
   rk::ChatLineInfo l;
   l.fromNick = "A";
