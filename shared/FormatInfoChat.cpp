@@ -175,21 +175,23 @@ std::string FormatDiceLine(const FormatContext& ctx, std::int32_t points, std::i
 
 std::string FormatPrivateMicTip(const FormatContext& ctx, std::int32_t userId, std::string_view nick,
                                 std::int32_t ownVip, std::int32_t micType) {
-  std::uint32_t n = ctx.clock.TickCount();
+  // The tick as a 32-bit signed number, so that the room window reads the link's number back as it
+  // reads every other one, also after the tick passed 2^31.
+  const std::int32_t n = static_cast<std::int32_t>(ctx.clock.TickCount());
   std::string who = EscapeHtmlLine(nick);
   if (micType == 2)
-    return Format(R"~(<FONT style="font: bold; color=black">【系统消息】</FONT><SPAN ID="all_arrow_%u"><FONT style="font: 10pt; color=red">%s(%d)正在私麦上主持节目，该私麦对所有用户免费开放，请</FONT><a href="mic:%d_%u">点击查看</a></SPAN>)~",
+    return Format(R"~(<FONT style="font: bold; color=black">【系统消息】</FONT><SPAN ID="all_arrow_%d"><FONT style="font: 10pt; color=red">%s(%d)正在私麦上主持节目，该私麦对所有用户免费开放，请</FONT><a href="mic:%d_%d">点击查看</a></SPAN>)~",
                   {n, who, userId, userId, n});
   if (micType == 3 && ((ownVip & 0xFFFF) / 100 & 0xFF) >= 2)
-    return Format(R"~(<FONT style="font: bold; color=black">【系统消息】</FONT><SPAN ID="vip_arrow_%u"><FONT style="font: 10pt; color=red">%s(%d)正在私麦上主持节目，该私麦仅对VIP及以上等级用户免费开放，请</FONT><a href="mic:%d_%u">点击查看</a></SPAN>)~",
+    return Format(R"~(<FONT style="font: bold; color=black">【系统消息】</FONT><SPAN ID="vip_arrow_%d"><FONT style="font: 10pt; color=red">%s(%d)正在私麦上主持节目，该私麦仅对VIP及以上等级用户免费开放，请</FONT><a href="mic:%d_%d">点击查看</a></SPAN>)~",
                   {n, who, userId, userId, n});
   if (micType == 3) {
     std::string upgrade = ctx.payPage ? ctx.payPage() : std::string();
-    return Format(R"~(<FONT style="font: bold; color=black">【系统消息】</FONT><SPAN ID="vip2_arrow_%u"><FONT style="font: 10pt; color=red">%s(%d)正在私麦上主持节目，该私麦仅对VIP及以上等级用户免费开放，请</FONT><a href="%s" target="_blank">点击升级</a></SPAN>)~",
+    return Format(R"~(<FONT style="font: bold; color=black">【系统消息】</FONT><SPAN ID="vip2_arrow_%d"><FONT style="font: 10pt; color=red">%s(%d)正在私麦上主持节目，该私麦仅对VIP及以上等级用户免费开放，请</FONT><a href="%s" target="_blank">点击升级</a></SPAN>)~",
                   {n, who, userId, EscapeHtmlAttr(upgrade)});
   }
   if (micType == 4)
-    return Format(R"~(<FONT style="font: bold; color=black">【系统消息】</FONT><FONT style="font: 10pt; color=red">%s(%d)正在私麦上主持节目，该私麦需要确定后才可以查看！</FONT><SPAN ID="need_arrow_%u"><a href="mic1:%d_%u">点击发送确认请求</a></SPAN>)~",
+    return Format(R"~(<FONT style="font: bold; color=black">【系统消息】</FONT><FONT style="font: 10pt; color=red">%s(%d)正在私麦上主持节目，该私麦需要确定后才可以查看！</FONT><SPAN ID="need_arrow_%d"><a href="mic1:%d_%d">点击发送确认请求</a></SPAN>)~",
                   {who, userId, n, userId, n});
   return {};
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <tuple>
 
 namespace {
 
@@ -184,6 +185,19 @@ TEST_F(FormatInfoTest, PrivateMicTipsCarryTheTickInTheirIds) {
   EXPECT_NE(rk::FormatPrivateMicTip(ctx, 5, "M", 100, 4).find("<SPAN ID=\"need_arrow_4242\"><a href=\"mic1:5_4242\">"),
             std::string::npos);
   EXPECT_EQ(rk::FormatPrivateMicTip(ctx, 5, "M", 100, 1), "");
+}
+
+TEST_F(FormatInfoTest, PrivateMicTipNumbersStaySigned32BitPastTheTicksHalfway) {
+  struct LateClock : rk::IClock {
+    std::uint32_t TickCount() override { return 0xF0000000u; }
+    rk::LocalTime Now() override { return {}; }
+  } late;
+  rk::FormatContext lateCtx{"C:\\Room\\", late, files, [] { return std::string("http://pay/"); }};
+  for (auto [vip, type, needle] : {std::tuple{100, 2, "all_arrow_-268435456\"><FONT"},
+                                   {100, 2, "mic:5_-268435456\""}, {1010, 3, "vip_arrow_-268435456\""},
+                                   {100, 3, "vip2_arrow_-268435456\""}, {100, 4, "need_arrow_-268435456\""},
+                                   {100, 4, "mic1:5_-268435456\""}})
+    EXPECT_NE(rk::FormatPrivateMicTip(lateCtx, 5, "M", vip, type).find(needle), std::string::npos) << needle;
 }
 
 TEST_F(FormatInfoTest, NoticeHornAndSystemLines) {
