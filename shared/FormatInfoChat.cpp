@@ -18,7 +18,9 @@ std::string PeerBody(const FormatContext& ctx, std::string_view text) {
   std::size_t pos = 0;
   while (pos < html.size()) {
     std::size_t lt = html.find('<', pos);  // the cleaned text has '<' only where a tag starts
-    out += ExpandEmotionCodes(ctx, html.substr(pos, lt == std::string_view::npos ? lt : lt - pos));
+    std::string_view segment = html.substr(pos, lt == std::string_view::npos ? lt : lt - pos);
+    if (segment.find('\\') == std::string_view::npos) out.append(segment);
+    else out += ExpandEmotionCodes(ctx, segment);
     if (lt == std::string_view::npos) break;
     std::size_t gt = html.find('>', lt);
     std::size_t end = gt == std::string_view::npos ? html.size() : gt + 1;
