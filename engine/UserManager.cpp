@@ -26,10 +26,15 @@ ULONG STDMETHODCALLTYPE TUserManager::Release() {
 
 void STDMETHODCALLTYPE TUserManager::Add(const UserRecord* rec) {
   if (!rec) return;
+  const std::int32_t id = rec->userId.get();
+  if (UserRecord* known = Find(id)) {
+    *known = *rec;  // overwritten in place: the address stays
+    return;
+  }
   try {
-    auto& slot = users_[rec->userId.get()];
-    if (slot) *slot = *rec;  // overwritten in place: the address stays
-    else slot = std::make_unique<UserRecord>(*rec);
+    // The record is made before the entry, so that a failed allocation leaves no empty entry behind.
+    auto copy = std::make_unique<UserRecord>(*rec);
+    users_.emplace(id, std::move(copy));
   } catch (...) {
     // out of memory: the user stays unknown
   }
