@@ -865,6 +865,7 @@ void Layout::Rebuild(Node& body, const CssSheet& sheet) {
   root_->hasBackground = cs.hasBackground;
   root_->background = cs.background;
   if (!cs.backgroundImage.empty()) root_->backgroundImage = impl_->CheckedPath(cs.backgroundImage);
+  root_->clip = cs.overflowHidden;  // the page shows no scroll bar
   int definiteH = std::max(0, viewportH_ - m.top - m.bottom - p.top - p.bottom);
   impl_->body = std::make_unique<Flow>(*impl_, *root_, m.left + p.left, m.top + p.top,
                                        std::max(1, viewportW_ - m.left - m.right - p.left - p.right), cs, definiteH);

@@ -86,6 +86,16 @@ int HtmlViewWindow::MaxScroll() { return std::max(0, doc_.ScrollHeight() - Clien
 
 void HtmlViewWindow::UpdateScrollBar() {
   if (!hwnd_) return;
+  // A page whose body hides its overflow (tip bar, room note) has no scroll bar and does not scroll.
+  bool hidden = doc_.RootBox().clip;
+  if (hidden != scrollBarHidden_) {
+    scrollBarHidden_ = hidden;
+    ShowScrollBar(hwnd_, SB_VERT, hidden ? FALSE : TRUE);  // may resize the client area
+  }
+  if (hidden) {
+    scrollY_ = 0;
+    return;
+  }
   scrollY_ = std::clamp(scrollY_, 0, MaxScroll());
   SCROLLINFO si{};
   si.cbSize = sizeof(si);
@@ -154,7 +164,7 @@ void HtmlViewWindow::SetBodyInnerHtml(std::string_view gbk) {
 }
 
 void HtmlViewWindow::ScrollTo(int y) {
-  scrollY_ = std::clamp(y, 0, MaxScroll());
+  scrollY_ = scrollBarHidden_ ? 0 : std::clamp(y, 0, MaxScroll());
   Refresh();
 }
 

@@ -79,6 +79,7 @@ class HtmlViewWindow {
   HWND tooltip_ = nullptr;
   std::u16string tooltipText_;
   bool autoScroll_ = true;
+  bool scrollBarHidden_ = false;
   int scrollY_ = 0;
   bool selecting_ = false, dragged_ = false, tracking_ = false;
   POINT down_{};

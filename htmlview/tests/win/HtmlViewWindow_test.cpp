@@ -250,6 +250,15 @@ TEST_F(ViewWindow, AppendingScrollsToTheEndOnlyWithAutoScrollOn) {
   EXPECT_EQ(view_.scrollY(), 10 + 3 * 16);
   view_.ClearBody();
   EXPECT_EQ(view_.scrollY(), 0);
+  EXPECT_NE(GetWindowLongW(view_.hwnd(), GWL_STYLE) & WS_VSCROLL, 0);
+  // A body that hides its overflow (the room note) shows no scroll bar and does not scroll.
+  view_.LoadPage("<HEAD><STYLE>body{margin:0; overflow-X: hidden; overflow-Y: hidden}</STYLE></HEAD><BODY></BODY>");
+  view_.Initialise();
+  for (int i = 0; i < 40; ++i) view_.AppendFragment("第几行<BR>");
+  EXPECT_EQ(GetWindowLongW(view_.hwnd(), GWL_STYLE) & WS_VSCROLL, 0);
+  EXPECT_EQ(view_.scrollY(), 0);
+  view_.ScrollTo(100);
+  EXPECT_EQ(view_.scrollY(), 0);
 }
 
 TEST_F(ViewWindow, MarqueesMoveOnTheirTimerOnlyWhileVisible) {
