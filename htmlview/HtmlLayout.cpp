@@ -204,8 +204,9 @@ const ComputedStyle& Layout::Impl::Resolve(Node& el, const ComputedStyle& parent
     s.margin = {8, 8, 8, 8};
     std::uint32_t c;
     if (const auto* v = el.Attr(u"text"); v && ParseColor(*v, c)) s.color = c;
-    if (const auto* v = el.Attr(u"background")) s.backgroundImage = *v;
   }
+  if (el.Is(Tag::Body) || el.Is(Tag::Table) || el.Is(Tag::Td) || el.Is(Tag::Th))
+    if (const auto* v = el.Attr(u"background")) s.backgroundImage = *v;
   if (sheet) sheet->Apply(el, s, parent.sizePx);
   if (const auto* v = el.Attr(u"style")) ApplyDeclarations(*v, s, parent.sizePx);
   if (s.floating != Float::None && s.display != Display::None) s.display = Display::InlineBlock;
@@ -775,6 +776,7 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
   b->h = static_cast<int>(std::min<long long>(totalH, 1 << 24));
   b->hasBackground = cs.hasBackground;
   b->background = cs.background;
+  if (!cs.backgroundImage.empty()) b->backgroundImage = CheckedPath(cs.backgroundImage);
   std::vector<int> colX(cols, 0);
   for (size_t c = 0, x = static_cast<size_t>(b->x + spacing); c < cols; ++c) {
     colX[c] = static_cast<int>(x);

@@ -52,11 +52,12 @@ TEST(Hostile, ScriptsEventsAndForeignSourcesStayInert) {
       "<a href=\"javascript:alert(3)\" onclick=\"alert(4)\" onmouseover=\"alert(5)\">链接</a>"
       "<div style=\"background:url(http://127.0.0.1/b.gif); width: expression(alert(6))\">块</div>"
       "<style>.x{background:url(\\\\\\\\127.0.0.1\\\\s\\\\c.gif)}</style><span class=x>x</span>"
-      "<object data=\"http://127.0.0.1/o\" width=10 height=10></object>");
+      "<object data=\"http://127.0.0.1/o\" width=10 height=10></object><table background=\"http://127.0.0.1/t.gif\">"
+      "<tr><td background=\"\\\\127.0.0.1\\s\\d.gif\">格</td></tr></table>");
   EXPECT_TRUE(p.pictures.asked.empty());
   for (const Box* b : Boxes(p.doc, Box::Image)) EXPECT_TRUE(b->src.empty());
   for (const Box* b : Boxes(p.doc, Box::Block)) EXPECT_TRUE(b->backgroundImage.empty());
-  EXPECT_EQ(p.doc.BodyText(), "链接\r\n块\r\nx");
+  EXPECT_EQ(p.doc.BodyText(), "链接\r\n块\r\nx\r\n格");
   // The link still reports its raw address; acting on it is the owner's business.
   const Node* a = Elements(p.doc.body(), Tag::A).at(0);
   EXPECT_EQ(HtmlDocument::Attribute(*a, "href"), "javascript:alert(3)");

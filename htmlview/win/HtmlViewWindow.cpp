@@ -432,13 +432,11 @@ void HtmlViewWindow::Paint(HDC target) {
   hasSel_ = doc_.Selection(selStart_, selEnd_);
   {
     if (!root.backgroundImage.empty()) {
-      Gdiplus::Graphics g(dc);
-      // A fixed, centred, repeated background as the room note uses.
+      // The page's picture: fixed to the view, centred, repeated (the room note's background).
       int w = 0, h = 0;
       if (pictures_.PictureSize(root.backgroundImage, w, h) && w > 0 && h > 0) {
-        int ox = (rc.right - w) / 2 % w, oy = (rc.bottom - h) / 2 % h;
-        for (int y = oy - h; y < rc.bottom; y += h)
-          for (int x = ox - w; x < rc.right; x += w) pictures_.Draw(g, root.backgroundImage, x, y, w, h, 0);
+        Gdiplus::Graphics g(dc);
+        pictures_.FillTiled(g, root.backgroundImage, rc, (rc.right - w) / 2, (rc.bottom - h) / 2);
       }
     }
     SetBkMode(dc, TRANSPARENT);
@@ -557,11 +555,19 @@ void HtmlViewWindow::PaintBox(HDC dc, const Box& b, int dx, int dy, const RECT& 
   RECT inner = clip;
   int saved = 0;
   if (b.kind == Box::Block) {
-    if (b.hasBackground && b.node != doc_.RootBox().node) {
+    bool root = b.node == doc_.RootBox().node;
+    if (b.hasBackground && !root) {
       RECT r{b.x + dx, b.y + dy, b.x + dx + b.w, b.y + dy + b.h};
       HBRUSH fill = CreateSolidBrush(ToColorRef(b.background));
       FillRect(dc, &r, fill);
       DeleteObject(fill);
+    }
+    if (!b.backgroundImage.empty() && !root) {
+      RECT r{b.x + dx, b.y + dy, b.x + dx + b.w, b.y + dy + b.h}, visible;
+      if (IntersectRect(&visible, &r, &clip)) {
+        Gdiplus::Graphics g(dc);
+        pictures_.FillTiled(g, b.backgroundImage, visible, r.left, r.top);
+      }
     }
     if (b.clip || b.marquee) {
       RECT r{b.x + dx, b.y + dy, b.x + dx + b.w, b.y + dy + b.h};

@@ -97,6 +97,16 @@ Gdiplus::Bitmap* PictureCache::Frame(Picture& p, unsigned index) {
   return p.frames[index] ? p.frames[index].get() : p.bitmap.get();
 }
 
+void PictureCache::FillTiled(Gdiplus::Graphics& g, const std::u16string& path, const RECT& area, int ox, int oy) {
+  Picture* p = Load(path);
+  if (!p->ok || area.right <= area.left || area.bottom <= area.top) return;
+  Gdiplus::TextureBrush brush(Frame(*p, 0), Gdiplus::WrapModeTile);
+  if (brush.GetLastStatus() != Gdiplus::Ok) return;
+  brush.TranslateTransform(static_cast<Gdiplus::REAL>(ox), static_cast<Gdiplus::REAL>(oy));
+  g.FillRectangle(&brush, static_cast<INT>(area.left), static_cast<INT>(area.top),
+                  static_cast<INT>(area.right - area.left), static_cast<INT>(area.bottom - area.top));
+}
+
 bool PictureCache::PictureSize(const std::u16string& path, int& width, int& height) {
   Picture* p = Load(path);
   if (!p->ok) return false;

@@ -40,6 +40,8 @@ class PictureCache : public IPictureSizer {
   bool PictureSize(const std::u16string& path, int& width, int& height) override;
   // Draws the picture scaled into the rectangle; returns true when it has more than one frame.
   bool Draw(Gdiplus::Graphics& g, const std::u16string& path, int x, int y, int w, int h, DWORD nowMs);
+  // Fills the rectangle with the picture repeated from the origin (one brush, however small it is).
+  void FillTiled(Gdiplus::Graphics& g, const std::u16string& path, const RECT& area, int originX, int originY);
 
  private:
   struct Picture {

@@ -286,5 +286,24 @@ TEST_F(ViewWindow, MarqueesMoveOnTheirTimerOnlyWhileVisible) {
   EXPECT_TRUE(SavePng(view_.hwnd(), view_, kArtifacts + "htmlview_tip.png"));
 }
 
+TEST_F(ViewWindow, TheRoomNoteShowsItsBackgroundPictureAndScrollingText) {
+  MoveWindow(view_.hwnd(), 0, 0, 320, 40, TRUE);
+  view_.LoadPage(Fill(
+      "<HEAD><STYLE>body{margin:0; font:11pt; color:000000; border: 0; overflow-X: hidden; overflow-Y: hidden; "
+      "background: url(\"{dir}\\Dat\\NoteBK.bmp\") repeat fixed center center};</STYLE></HEAD><BODY><MARQUEE "
+      "onmouseover=this.stop() onmouseout=this.start() scrollAmount=2 scrollDelay=2 height=100%><table height=100%>"
+      "<tr valign=Center><td nowrap><FONT style=\"FONT-SIZE: 11pt; COLOR: #E91700\">阿强(99) 用<FONT "
+      "color=#EE207C><B>30个骑兵</B></FONT>攻下了主城<FONT style=\"COLOR: #808080; FONT-SIZE: 12px\">(成功守城:"
+      "<SPAN style=\"COLOR: #EE207C; FONT-WEIGHT: bold\" id=\"time\">0天0小时0分0秒</SPAN>)</FONT></FONT></td>"
+      "</tr></table></MARQUEE></BODY>"));
+  EXPECT_FALSE(view_.document().RootBox().backgroundImage.empty());
+  ASSERT_EQ(view_.document().layout().marquees().size(), 1u);
+  // Bring the text into the pane, as after some seconds of scrolling.
+  const Box& mq = *view_.document().layout().marquees()[0];
+  view_.document().StepMarquees(60 * ((mq.w - 4) / 2));
+  view_.Refresh();
+  EXPECT_TRUE(SavePng(view_.hwnd(), view_, kArtifacts + "htmlview_note.png"));
+}
+
 }  // namespace
 }  // namespace rk::html::win
