@@ -175,7 +175,11 @@ void HtmlViewWindow::SelectAll() {
 
 bool HtmlViewWindow::CopySelection() {
   std::u16string text = doc_.SelectedText16();
-  if (text.empty() || !OpenClipboard(hwnd_)) return false;
+  if (text.empty()) return false;
+  // Another program may hold the clipboard for a moment.
+  bool open = false;
+  for (int attempt = 0; attempt < 10 && !(open = OpenClipboard(hwnd_) != FALSE); ++attempt) Sleep(20);
+  if (!open) return false;
   EmptyClipboard();
   bool ok = true;
   size_t bytes = (text.size() + 1) * sizeof(char16_t);

@@ -211,7 +211,9 @@ TEST_F(ViewWindow, SelectionAndCopyPutTheTextOnTheClipboard) {
   Key('C', true);
   std::u16string expected = view_.document().SelectedText16();
   ASSERT_FALSE(expected.empty());
-  ASSERT_TRUE(OpenClipboard(view_.hwnd()));
+  bool open = false;
+  for (int i = 0; i < 50 && !(open = OpenClipboard(view_.hwnd()) != FALSE); ++i) Sleep(20);
+  ASSERT_TRUE(open);
   HANDLE u = GetClipboardData(CF_UNICODETEXT);
   ASSERT_NE(u, nullptr);
   std::u16string unicode(static_cast<const char16_t*>(GlobalLock(u)));
