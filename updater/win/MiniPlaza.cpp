@@ -82,8 +82,9 @@ void MiniPlaza::OnTimer(int key, unsigned) {
   }
 }
 
-void MiniPlaza::OnDrag(UINT, POINT, POINT, int) {
-  if (!host_) return;
+void MiniPlaza::OnDrag(UINT, POINT, POINT, int button) {
+  // The system's move follows the left button; started from another it would outlast the press.
+  if (!host_ || button != 1) return;
   ReleaseCapture();
   PostMessageW(host_->window(), WM_NCLBUTTONDOWN, HTCAPTION, 0);
 }

@@ -200,6 +200,9 @@ void WindowHost::OnButtonUp(UINT keys, POINT p, int button) {
 }
 
 void WindowHost::OnMouseMove(UINT keys, POINT p) {
+  // The mouse went elsewhere while pressed (the system's window move, another window): that
+  // press's release never comes here, so it ends now.
+  if (captured_ && GetCapture() != window_) captured_ = nullptr, captureButton_ = 0;
   if (captured_) {
     captured_->OnDrag(keys, Minus(p, lastPoint_), RelativeTo(p, captured_), captureButton_);
     lastPoint_ = p;

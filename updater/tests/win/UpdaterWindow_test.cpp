@@ -289,6 +289,28 @@ TEST_F(UpdaterWindow, PressingTheBackgroundAndMovingDragsTheWindow) {
   SendMessageW(w, WM_LBUTTONUP, 0, At(210, 70));
 }
 
+TEST_F(UpdaterWindow, AMoveAfterTheSystemTookTheMouseOrWithTheRightButtonStartsNoWindowMove) {
+  http.SetRefuseAll(true);
+  lobby.lobbyStarts = false;
+  Open();
+  HWND w = host.window();
+  MSG msg;
+  SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, At(200, 60));
+  SendMessageW(w, WM_MOUSEMOVE, MK_LBUTTON, At(210, 70));
+  ASSERT_TRUE(PeekMessageW(&msg, w, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
+  // The system's move loop takes the mouse and its release: no button-up reaches the window.
+  SendMessageW(w, WM_MOUSEMOVE, 0, At(220, 80));
+  EXPECT_FALSE(PeekMessageW(&msg, w, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) << "hovering moved the window";
+  EXPECT_EQ(host.captured(), nullptr);
+
+  // The system moves the window while the left button is held: a right-button drag moves nothing.
+  SendMessageW(w, WM_RBUTTONDOWN, MK_RBUTTON, At(200, 60));
+  SendMessageW(w, WM_MOUSEMOVE, MK_RBUTTON, At(210, 70));
+  EXPECT_FALSE(PeekMessageW(&msg, w, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
+  SendMessageW(w, WM_RBUTTONUP, 0, At(210, 70));
+  EXPECT_EQ(host.captured(), nullptr);
+}
+
 TEST_F(UpdaterWindow, StartButtonAppearsAfterAFailedFileAndRunsTheUpdateAgain) {
   ServeList(Md5::HexOf("new") + "|a.dll|3\n");
   ServeFile("a.dll", {500, ""});
