@@ -1,6 +1,7 @@
 // Test doubles for the update procedure: a scripted HTTP client, the native file system under a
 // temporary folder, a recording view and lobby starter.
 #pragma once
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <string>
@@ -18,12 +19,16 @@ struct FakeResponse {
   std::size_t cutAfter = std::string::npos;  // the connection breaks after this many body bytes
   bool refuse = false;                       // no connection, like a closed port
   unsigned pieceDelayMs = 0;                 // pause before each 1000-byte piece
+  // The body stops after this many bytes until FakeHttp::Release or a cancel (or, as a backstop
+  // against a test that never releases, two minutes).
+  std::size_t holdAfter = std::string::npos;
 };
 
 class FakeHttp : public IHttpClient {
  public:
   void Serve(const std::string& url, FakeResponse r);
   void SetRefuseAll(bool refuse) { refuse_ = refuse; }  // like a closed port
+  void Release();  // held bodies go on
   std::vector<std::string> Requests() const;
   std::vector<HttpRequest> FullRequests() const;
   std::unique_ptr<IHttpTransfer> NewTransfer() override;
@@ -31,6 +36,8 @@ class FakeHttp : public IHttpClient {
  private:
   friend class FakeTransfer;
   mutable std::mutex mu_;
+  std::condition_variable changed_;
+  bool released_ = false;
   std::map<std::string, FakeResponse> responses_;
   std::vector<HttpRequest> requests_;
   bool refuse_ = false;

@@ -39,7 +39,13 @@ class FakeTransfer : public IHttpTransfer {
     if (r.status != 200) return {r.status >= 200 && r.status < 300 ? HttpOutcome::Ok : HttpOutcome::Failed, r.status, 0, "status"};
     sink.OnBegin(r.body.size());
     const std::size_t n = std::min(r.body.size(), r.cutAfter);
+    bool held = false;
     for (std::size_t i = 0; i < n; i += 1000) {
+      if (!held && i >= r.holdAfter) {
+        held = true;
+        std::unique_lock lock(http_.mu_);
+        http_.changed_.wait_for(lock, std::chrono::minutes(2), [&] { return http_.released_ || cancelled_; });
+      }
       if (r.pieceDelayMs) std::this_thread::sleep_for(std::chrono::milliseconds(r.pieceDelayMs));
       if (cancelled_) return {HttpOutcome::Cancelled, 200, 0, "cancelled"};
       if (!sink.OnData(r.body.data() + i, std::min<std::size_t>(1000, n - i)))
@@ -48,7 +54,11 @@ class FakeTransfer : public IHttpTransfer {
     if (n < r.body.size()) return {HttpOutcome::Failed, 200, 12030, "cut"};
     return {HttpOutcome::Ok, 200, 0, ""};
   }
-  void Cancel() override { cancelled_ = true; }
+  void Cancel() override {
+    std::lock_guard lock(http_.mu_);
+    cancelled_ = true;
+    http_.changed_.notify_all();
+  }
 
  private:
   FakeHttp& http_;
@@ -58,6 +68,12 @@ class FakeTransfer : public IHttpTransfer {
 void FakeHttp::Serve(const std::string& url, FakeResponse r) {
   std::lock_guard lock(mu_);
   responses_[url] = std::move(r);
+}
+
+void FakeHttp::Release() {
+  std::lock_guard lock(mu_);
+  released_ = true;
+  changed_.notify_all();
 }
 
 std::vector<std::string> FakeHttp::Requests() const {

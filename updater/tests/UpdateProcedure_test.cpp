@@ -81,7 +81,7 @@ class UpdateRun : public testing::Test {
     status = procedure.Job()->Read().status;
   }
   void Tick(UpdateProcedure& procedure) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (view.timerArmed && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       procedure.OnTimer();

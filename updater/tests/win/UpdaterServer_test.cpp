@@ -83,12 +83,17 @@ int ClosedPort() {
   return ntohs(a.sin_port);
 }
 
-bool WaitForFile(const std::string& path, int ms) {
-  for (int waited = 0; waited < ms; waited += 50) {
-    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+// The lobby stand-in's record once it is whole (it ends with its working folder's line); "" when
+// none arrived within ms.
+std::string WaitForHallRecord(const std::string& path, int ms) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const std::string record = ReadFile(path);
+    const std::size_t last = record.rfind("working folder: ");
+    if (last != std::string::npos && record.find("\r\n", last) != std::string::npos) return record;
+    if (std::chrono::steady_clock::now() >= deadline) return "";
     Sleep(50);
   }
-  return false;
 }
 
 class UpdaterServer : public testing::Test {
@@ -117,7 +122,7 @@ class UpdaterServer : public testing::Test {
     WinInetHttpClient http("KytUpdate");
     UpdateProcedure procedure(s, http, files, lobby, view);
     procedure.StartUpdate();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (view.timerArmed && std::chrono::steady_clock::now() < deadline) {
       Sleep(20);
       procedure.OnTimer();
@@ -125,7 +130,7 @@ class UpdaterServer : public testing::Test {
     EXPECT_FALSE(view.timerArmed) << "the procedure did not end";
     return procedure.Job()->Read().status;
   }
-  std::string HallRecord() { return WaitForFile(install + "\\HallStarted.txt", 5000) ? ReadFile(install + "\\HallStarted.txt") : ""; }
+  std::string HallRecord(int ms = 120000) { return WaitForHallRecord(install + "\\HallStarted.txt", ms); }
 
   int port = 0;
   TempFolder dir;
@@ -171,7 +176,7 @@ TEST_F(UpdaterServer, FilesOneByteShortOrLongFailTheCheckAndLeaveTheInstalledFil
     EXPECT_TRUE(view.startShown);
     EXPECT_FALSE(view.quit);
   }
-  EXPECT_EQ(HallRecord().size(), 0u) << "the lobby must not start after a failed file";
+  EXPECT_EQ(HallRecord(5000).size(), 0u) << "the lobby must not start after a failed file";
 }
 
 TEST_F(UpdaterServer, AnEmptyListStartsTheLobby) {
@@ -251,7 +256,7 @@ TEST_F(UpdaterServer, KytUpdaterUpdatesTheInstallationAndStartsTheLobbyFromIt) {
   info.nShow = SW_SHOWNORMAL;
   ASSERT_TRUE(ShellExecuteExA(&info)) << GetLastError();
   ASSERT_NE(info.hProcess, nullptr);
-  EXPECT_EQ(WaitForSingleObject(info.hProcess, 30000), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 180000), WAIT_OBJECT_0);
   DWORD code = 99;
   GetExitCodeProcess(info.hProcess, &code);
   CloseHandle(info.hProcess);

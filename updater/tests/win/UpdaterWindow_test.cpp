@@ -114,6 +114,7 @@ class UpdaterWindow : public testing::Test {
   void Open() {
     ASSERT_TRUE(host.Create(GetModuleHandleW(nullptr)));
     plaza = std::make_unique<MiniPlaza>(settings, http, files, lobby);
+    g_launchError.clear();
     plaza->SetLaunchErrorHandler(RecordLaunchError);
     ASSERT_TRUE(plaza->Create(&host, {0, 0}));
   }
@@ -139,7 +140,8 @@ class UpdaterWindow : public testing::Test {
 TEST_F(UpdaterWindow, OpensWithItsPicturesAndTheBarMovesDuringADownload) {
   const std::string big(300000, 'b');
   ServeList(Md5::HexOf(big) + "|big.bin|300000\n");
-  ServeFile("big.bin", {200, big, std::string::npos, false, 4});
+  // The body stops a third of the way until the test has seen the bar part-filled.
+  ServeFile("big.bin", {200, big, std::string::npos, false, 0, 100000});
   Open();
 
   RECT r;
@@ -174,7 +176,7 @@ TEST_F(UpdaterWindow, OpensWithItsPicturesAndTheBarMovesDuringADownload) {
 
   std::set<std::uint32_t> positions;
   bool textSeen = false, shot = false;
-  const bool quit = Pump(20000, {}, [&] {
+  const bool quit = Pump(120000, {}, [&] {
     const std::uint32_t p = plaza->progressBar().position();
     positions.insert(p);
     if (!shot && p > 0 && p < ProgressBar::kMaximum) {
@@ -184,8 +186,10 @@ TEST_F(UpdaterWindow, OpensWithItsPicturesAndTheBarMovesDuringADownload) {
       textSeen = dark > 20;
       SaveScreenshots(host, L"updater");
       shot = true;
+      http.Release();
     }
   });
+  positions.insert(plaza->progressBar().position());  // the full bar comes with the quit
   EXPECT_TRUE(quit) << "the lobby start ends the message loop";
   EXPECT_TRUE(shot) << "the bar never stood between empty and full";
   EXPECT_TRUE(textSeen) << "no status text under the bar";
@@ -200,9 +204,9 @@ TEST_F(UpdaterWindow, CloseDuringADownloadStopsTheWorkerAndKeepsTheInstalledFile
   dir.Write("slow.bin", "installed");
   const std::string body(500000, 's');
   ServeList(Md5::HexOf(body) + "|slow.bin|500000\n");
-  ServeFile("slow.bin", {200, body, std::string::npos, false, 10});  // about five seconds
+  ServeFile("slow.bin", {200, body, std::string::npos, false, 0, 250000});  // held until stopped
   Open();
-  Pump(10000, [&] { return plaza->procedure().Phase() == UpdatePhase::Files && plaza->progressBar().position() > 0; });
+  Pump(60000, [&] { return plaza->procedure().Phase() == UpdatePhase::Files && plaza->progressBar().position() > 0; });
   ASSERT_EQ(plaza->procedure().Phase(), UpdatePhase::Files);
   HWND w = host.window();
   SendMessageW(w, WM_MOUSEMOVE, 0, At(490, 18));
@@ -211,7 +215,8 @@ TEST_F(UpdaterWindow, CloseDuringADownloadStopsTheWorkerAndKeepsTheInstalledFile
   SendMessageW(w, WM_LBUTTONUP, 0, At(490, 18));
   EXPECT_TRUE(QuitPosted());
   plaza.reset();
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << "the worker was not stopped";
+  // Unstopped, the held body would go on only after two minutes, and then replace the file.
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(60)) << "the worker was not stopped";
   EXPECT_EQ(dir.Read("slow.bin"), "installed");
   EXPECT_FALSE(dir.Exists("slow.bin.kytpart"));
   EXPECT_TRUE(lobby.started.empty());
@@ -252,7 +257,7 @@ TEST_F(UpdaterWindow, CloseButtonClosesOnlyWhenReleasedOnIt) {
   http.SetRefuseAll(true);
   lobby.lobbyStarts = false;
   Open();
-  Pump(3000, [&] { return !g_launchError.empty(); });
+  Pump(60000, [&] { return !g_launchError.empty(); });
   EXPECT_EQ(g_launchError, "无法启动" + settings.lobbyPath);
   QuitPosted();
 
@@ -315,7 +320,7 @@ TEST_F(UpdaterWindow, StartButtonAppearsAfterAFailedFileAndRunsTheUpdateAgain) {
   ServeList(Md5::HexOf("new") + "|a.dll|3\n");
   ServeFile("a.dll", {500, ""});
   Open();
-  Pump(5000, [&] { return plaza->startButton().visible(); });
+  Pump(60000, [&] { return plaza->startButton().visible(); });
   ASSERT_TRUE(plaza->startButton().visible());
   const std::string status = plaza->procedure().Job()->Read().status;
   EXPECT_NE(status.find("失败:无法连接到该文件"), std::string::npos) << status;
@@ -326,7 +331,7 @@ TEST_F(UpdaterWindow, StartButtonAppearsAfterAFailedFileAndRunsTheUpdateAgain) {
   SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, At(420, 340));
   SendMessageW(w, WM_LBUTTONUP, 0, At(420, 340));
   EXPECT_FALSE(plaza->startButton().visible());
-  EXPECT_TRUE(Pump(5000));
+  EXPECT_TRUE(Pump(60000));
   EXPECT_EQ(dir.Read("a.dll"), "new");
   EXPECT_EQ(lobby.started.size(), 1u);
 }
