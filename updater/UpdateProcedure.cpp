@@ -66,7 +66,7 @@ ListAnalysis CompareWithInstalled(const std::string& listText, const UpdaterSett
 void UpdateProcedure::StartUpdate() {
   UpdateRecord list{settings_.listName, JoinPath(settings_.installFolder, settings_.listName), 0, ""};
   job_ = downloader_.Start(JobKind::List, {list});
-  lastStep_ = job_->Step();
+  lastStep_ = 0;  // the step a job is created with; its worker may be further along already
   phase_ = UpdatePhase::List;
   view_.ArmPollTimer();
   view_.ShowProgressBar();
@@ -102,7 +102,7 @@ void UpdateProcedure::AnalyzeUpdateList() {
   files_.Remove(listPath);
   if (!analysis.downloads.empty()) {
     job_ = downloader_.Start(JobKind::Files, std::move(analysis.downloads));
-    lastStep_ = job_->Step();
+    lastStep_ = 0;  // the next poll shows the new job's text, however far its worker got
     phase_ = UpdatePhase::Files;
     view_.ArmPollTimer();
     return;

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "shared/Md5.h"
 #include "updater/tests/UpdateFakes.h"
@@ -175,7 +177,7 @@ TEST_F(UpdaterWindow, OpensWithItsPicturesAndTheBarMovesDuringADownload) {
   EXPECT_TRUE(poll);
 
   std::set<std::uint32_t> positions;
-  bool textSeen = false, shot = false;
+  bool textSeen = false, shot = false, fresh = false;
   const bool quit = Pump(120000, {}, [&] {
     const std::uint32_t p = plaza->progressBar().position();
     positions.insert(p);
@@ -184,6 +186,11 @@ TEST_F(UpdaterWindow, OpensWithItsPicturesAndTheBarMovesDuringADownload) {
       for (int y = 330; y < 346; ++y)
         for (int x = 22; x < 300; ++x) dark += PixelAt(host, x, y).r < 0x80;
       textSeen = dark > 20;
+      // The status text shown is what a full repaint of the current state draws: the download's,
+      // not one left from the list. (Rows are bottom-up: y 329 to 363 are the first 35 rows.)
+      const std::vector<std::uint32_t> shown(host.pixels(), host.pixels() + W * 35);
+      host.Render(nullptr);
+      fresh = std::equal(shown.begin(), shown.end(), host.pixels());
       SaveScreenshots(host, L"updater");
       shot = true;
       http.Release();
@@ -193,6 +200,7 @@ TEST_F(UpdaterWindow, OpensWithItsPicturesAndTheBarMovesDuringADownload) {
   EXPECT_TRUE(quit) << "the lobby start ends the message loop";
   EXPECT_TRUE(shot) << "the bar never stood between empty and full";
   EXPECT_TRUE(textSeen) << "no status text under the bar";
+  EXPECT_TRUE(fresh) << "the window showed an old status text";
   EXPECT_EQ(plaza->progressBar().position(), ProgressBar::kMaximum);
   EXPECT_GE(positions.size(), 3u);
   EXPECT_EQ(dir.Read("big.bin"), big);
