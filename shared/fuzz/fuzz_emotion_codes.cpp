@@ -1,5 +1,7 @@
-// Emoticon expansion, colour word and font style parsing on any input.
+// Emoticon expansion, colour word and font style parsing on any input; a chat line built from it
+// keeps every attribute value closed inside its own tag.
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "shared/FormatInfo.h"
@@ -14,6 +16,25 @@ struct Files : rk::IFileSystem {
   bool ReadFile(const std::string&, std::string&) override { return false; }
   bool WriteFile(const std::string&, std::string_view) override { return false; }
 };
+
+bool TagsStayClosed(const std::string& html) {
+  bool inTag = false, inValue = false;
+  for (char c : html) {
+    if (!inTag) {
+      inTag = c == '<';
+    } else if (inValue) {
+      if (c == '"') inValue = false;
+      else if (c == '<') return false;
+    } else if (c == '"') {
+      inValue = true;
+    } else if (c == '>') {
+      inTag = false;
+    } else if (c == '<') {
+      return false;
+    }
+  }
+  return !inTag;
+}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -27,6 +48,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   rk::ChatLineInfo line;
   line.text = in;
   line.fromNick = in.substr(0, 31);
-  rk::FormatChatLine(ctx, line);
+  if (!TagsStayClosed(rk::FormatChatLine(ctx, line))) std::abort();
   return 0;
 }
