@@ -1,7 +1,10 @@
 // The socket library WireLink.dll, loaded as its owners load it, against the link test server.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shared/win/WireLinkInf.h"
@@ -57,15 +60,14 @@ class WireLinkTest : public ::testing::Test {
     return id;
   }
 
-  // The next message the link sent on connection id, pumping meanwhile: a large Send goes out in
-  // pieces as the socket takes them, each on a notification of this thread.
-  bool RecvPumping(int id, std::string& got, std::string& status) {
-    const DWORD start = GetTickCount();
-    do {
-      PumpFor(5);
-      if (server.Recv(id, 50, got, &status)) return true;
-    } while (status == "timeout" && GetTickCount() - start < static_cast<DWORD>(kWaitMs));
-    return false;
+  // Runs a blocking call to the server on a thread of its own while this thread pumps messages: a
+  // large message moves only as fast as the link takes or gives it, on notifications of this thread.
+  bool WhilePumping(const std::function<bool()>& call) {
+    std::atomic<int> result{-1};
+    std::thread caller([&] { result = call() ? 1 : 0; });
+    PumpUntil([&] { return result >= 0; });
+    caller.join();
+    return result == 1;
   }
 
   std::vector<std::string> Received() const {
@@ -92,7 +94,7 @@ TEST_F(WireLinkTest, EachMessageArrivesWholeHoweverTheStreamIsCut) {
   ASSERT_TRUE(server.Raw(id, stream.substr(2, 5)));
   PumpFor(30);
   ASSERT_TRUE(server.Raw(id, stream.substr(7)));
-  ASSERT_TRUE(server.Send(id, big));
+  ASSERT_TRUE(WhilePumping([&] { return server.Send(id, big); }));
   const std::vector<std::string> expected = {"first", "", std::string("\0\x01\xff", 3), "last", big};
   EXPECT_TRUE(PumpUntil([&] { return sink.events.size() >= expected.size(); }));
   EXPECT_EQ(Received(), expected);
@@ -104,7 +106,7 @@ TEST_F(WireLinkTest, EachMessageArrivesWholeHoweverTheStreamIsCut) {
   for (const auto& m : sent) EXPECT_EQ(link->Send(m.data(), static_cast<std::int32_t>(m.size())), std::int32_t(m.size()));
   for (const auto& m : sent) {
     std::string got, status;
-    ASSERT_TRUE(RecvPumping(id, got, status)) << status;
+    ASSERT_TRUE(WhilePumping([&] { return server.Recv(id, kWaitMs, got, &status); })) << status;
     EXPECT_EQ(got, m);
   }
 }
