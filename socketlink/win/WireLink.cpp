@@ -294,10 +294,14 @@ void TWireLink::Flush() {
       continue;
     }
     if (WSAGetLastError() != WSAEWOULDBLOCK) Lost();
-    return;  // FD_WRITE comes when the socket takes more
+    break;  // FD_WRITE comes when the socket takes more
   }
   if (outputSent_ == output_.size()) {
     output_.clear();
+    outputSent_ = 0;
+  } else if (outputSent_ >= 65536 && outputSent_ >= output_.size() / 2) {
+    // A link that never quite drains must not keep every byte it ever sent.
+    output_.erase(0, outputSent_);
     outputSent_ = 0;
   }
 }

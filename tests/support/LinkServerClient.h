@@ -90,6 +90,8 @@ class LinkServerClient {
   bool Send(int id, std::string_view message) { return Command("SEND " + Id(id) + Hex(message)) == "OK"; }
   bool Raw(int id, std::string_view bytes) { return Command("RAW " + Id(id) + Hex(bytes)) == "OK"; }
   bool Echo(int id) { return Command("ECHO " + std::to_string(id)) == "OK"; }
+  bool Pause(int id) { return Command("PAUSE " + std::to_string(id)) == "OK"; }
+  bool Resume(int id) { return Command("RESUME " + std::to_string(id)) == "OK"; }
   bool Drop(int id) { return Command("DROP " + std::to_string(id)) == "OK"; }
   bool Reset(int id) { return Command("RESET " + std::to_string(id)) == "OK"; }
 

@@ -102,10 +102,11 @@ std::string ControlSession::Execute(std::string_view line) {
       case FramedConnection::Status::Oversize: return "ERR oversize";
     }
   }
-  if ((cmd == "ECHO" || cmd == "DROP" || cmd == "RESET") && w.size() == 2) {
+  if ((cmd == "ECHO" || cmd == "DROP" || cmd == "RESET" || cmd == "PAUSE" || cmd == "RESUME") && w.size() == 2) {
     FramedConnection* c = Find(w[1]);
     if (!c) return "ERR no connection";
     if (cmd == "ECHO") c->SetEcho(true);
+    if (cmd == "PAUSE" || cmd == "RESUME") c->SetPaused(cmd == "PAUSE");
     if (cmd == "DROP") c->Shutdown();
     if (cmd == "RESET") c->Reset();
     return "OK";

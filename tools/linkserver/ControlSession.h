@@ -6,6 +6,8 @@
 //   RAW <id> <hex>       OK          bytes as they stand (split frames, odd headers)
 //   RECV <id> <ms>       OK <hex>    the next message | ERR timeout | ERR closed | ERR oversize
 //   ECHO <id>            OK          from now on every message goes straight back
+//   PAUSE <id>           OK          stops reading from the peer (its sends back up); once stopped
+//   RESUME <id>          OK          reads again
 //   DROP <id>            OK          orderly close
 //   RESET <id>           OK          abortive close (the peer sees a reset)
 //   STALL                OK <port>   a port where connect attempts hang

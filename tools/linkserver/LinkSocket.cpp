@@ -101,9 +101,18 @@ FramedConnection::FramedConnection(int fd, std::size_t maxFrame) : fd_(fd), deco
   });
 }
 
+void FramedConnection::StopReader() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+    changed_.notify_all();
+  }
+  if (reader_.joinable()) reader_.join();
+}
+
 FramedConnection::~FramedConnection() {
   if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
-  if (reader_.joinable()) reader_.join();
+  StopReader();
   if (fd_ >= 0) ::close(fd_);
 }
 
@@ -136,6 +145,13 @@ void FramedConnection::SetEcho(bool on) {
   echo_ = on;
 }
 
+void FramedConnection::SetPaused(bool on) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  paused_ = on;
+  changed_.notify_all();
+  if (on) changed_.wait(lock, [this] { return readerIdle_ || ended_; });
+}
+
 void FramedConnection::Shutdown() {
   std::lock_guard<std::mutex> lock(sendMutex_);
   if (fd_ >= 0) ::shutdown(fd_, SHUT_WR);
@@ -146,7 +162,7 @@ void FramedConnection::Reset() {
   linger l = {1, 0};
   ::setsockopt(fd_, SOL_SOCKET, SO_LINGER, &l, sizeof l);
   ::shutdown(fd_, SHUT_RD);  // ends the reader without a word to the peer
-  if (reader_.joinable()) reader_.join();
+  StopReader();
   std::lock_guard<std::mutex> lock(sendMutex_);
   ::close(fd_);  // with a zero linger time: the peer gets a reset
   fd_ = -1;
@@ -155,6 +171,24 @@ void FramedConnection::Reset() {
 void FramedConnection::ReadLoop() {
   char buffer[65536];
   for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (paused_ && !stopping_) {
+        readerIdle_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return !paused_ || stopping_; });
+        readerIdle_ = false;
+      }
+      if (stopping_) {
+        ended_ = true;
+        changed_.notify_all();
+        return;
+      }
+    }
+    // Short waits, so that a pause takes effect while the peer is silent.
+    pollfd p = {fd_, POLLIN, 0};
+    int ready = ::poll(&p, 1, 50);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
     ssize_t n = ::recv(fd_, buffer, sizeof buffer, 0);
     if (n < 0 && errno == EINTR) continue;
     std::unique_lock<std::mutex> lock(mutex_);

@@ -65,11 +65,15 @@ class FramedConnection {
   // message before that has been taken.
   Status Receive(std::string& message, int timeoutMs);
   void SetEcho(bool on);
+  // Paused, nothing more is read from the peer, so that its sends back up; returns once the reader
+  // has stopped.
+  void SetPaused(bool on);
   void Shutdown();  // orderly close: the peer reads the end of the stream
   void Reset();     // abortive close: the peer sees the connection reset
 
  private:
   void ReadLoop();
+  void StopReader();
 
   int fd_;
   std::mutex sendMutex_;
@@ -80,6 +84,9 @@ class FramedConnection {
   bool ended_ = false;
   bool oversize_ = false;
   bool echo_ = false;
+  bool paused_ = false;
+  bool readerIdle_ = false;  // the reader waits while paused
+  bool stopping_ = false;    // the connection is ending: the reader returns
   std::thread reader_;
 };
 

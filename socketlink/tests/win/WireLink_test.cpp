@@ -111,6 +111,24 @@ TEST_F(WireLinkTest, EachMessageArrivesWholeHoweverTheStreamIsCut) {
   }
 }
 
+TEST_F(WireLinkTest, SendsBackedUpByAPeerThatDoesNotReadArriveWholeLater) {
+  int id = ConnectToServer();
+  ASSERT_TRUE(server.Pause(id));
+  // Far more than the socket buffers hold: most of it waits in the link for the socket.
+  std::vector<std::string> sent;
+  for (int i = 0; i < 12; ++i) sent.push_back(std::string(rk::link::kMaxFrameSize - i * 1000, static_cast<char>('a' + i)));
+  for (const auto& m : sent) EXPECT_EQ(link->Send(m.data(), static_cast<std::int32_t>(m.size())), std::int32_t(m.size()));
+  PumpFor(100);
+  EXPECT_EQ(link->GetLinkState(), WIRELINK_CONNECTED);
+  ASSERT_TRUE(server.Resume(id));
+  for (std::size_t i = 0; i < sent.size(); ++i) {
+    std::string got, status;
+    ASSERT_TRUE(WhilePumping([&] { return server.Recv(id, kWaitMs, got, &status); })) << i << " " << status;
+    EXPECT_TRUE(got == sent[i]) << i << ": " << got.size() << " bytes";
+  }
+  EXPECT_TRUE(sink.events.empty());
+}
+
 TEST_F(WireLinkTest, RefusedSendsLeaveTheStreamWhole) {
   char byte = 'x';
   EXPECT_EQ(link->Send(&byte, 1), -1);  // never connected

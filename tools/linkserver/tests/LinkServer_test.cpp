@@ -126,10 +126,36 @@ TEST(LinkServer, OversizeFrameFromThePeerEndsTheConnection) {
   EXPECT_EQ(peer.Read(1), "");
 }
 
+TEST(LinkServer, PausedConnectionBacksUpThePeerUntilResumed) {
+  ControlSession s;
+  Peer peer(PortOf(s.Execute("LISTEN")));
+  ASSERT_EQ(s.Execute("ACCEPT 20000"), "OK 1");
+  ASSERT_EQ(s.Execute("PAUSE 1"), "OK");
+  std::string stream;
+  for (int i = 0; i < 200; ++i) stream += Frame(std::string(65536, static_cast<char>(i)));
+  ASSERT_EQ(::fcntl(peer.fd(), F_SETFL, O_NONBLOCK), 0);
+  std::size_t sent = 0;
+  while (sent < stream.size()) {
+    ssize_t n = ::send(peer.fd(), stream.data() + sent, stream.size() - sent, MSG_NOSIGNAL);
+    if (n <= 0) break;
+    sent += static_cast<std::size_t>(n);
+  }
+  ASSERT_LT(sent, stream.size()) << "nothing backed up";
+  EXPECT_EQ(errno, EAGAIN);
+  EXPECT_EQ(s.Execute("RECV 1 100"), "ERR timeout");
+
+  ASSERT_EQ(s.Execute("RESUME 1"), "OK");
+  ASSERT_EQ(::fcntl(peer.fd(), F_SETFL, 0), 0);
+  peer.Write(std::string_view(stream).substr(sent));
+  for (int i = 0; i < 200; ++i) {
+    ASSERT_EQ(s.Execute("RECV 1 20000"), "OK " + rk::linkserver::ToHex(std::string(65536, static_cast<char>(i)))) << i;
+  }
+}
+
 TEST(LinkServer, RefusesBadCommands) {
   ControlSession s;
   for (const char* line : {"", "FOO", "SEND 1 00", "LISTEN now", "ACCEPT x", "ACCEPT 10", "RECV 1", "RAW 1 zz",
-                           "DROP -1", "QUIT now"}) {
+                           "DROP -1", "PAUSE 1", "RESUME", "QUIT now"}) {
     EXPECT_EQ(s.Execute(line).rfind("ERR ", 0), 0u) << line;
   }
   EXPECT_FALSE(s.Ended());
