@@ -13,6 +13,8 @@ bool IsLead(std::string_view s, std::size_t i) {
   return IsGbkLeadByte(static_cast<unsigned char>(s[i])) && i + 1 < s.size();
 }
 
+bool IsGbkTrail(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
+
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
@@ -54,7 +56,10 @@ std::optional<std::string> NormaliseListedName(std::string_view name) {
   std::size_t start = 0;
   for (std::size_t i = 0; i < name.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(name[i]);
-    if (IsLead(name, i)) {
+    if (IsGbkLeadByte(c)) {
+      // A lead byte without a proper trail byte may be read as a character of its own, and the
+      // byte after it ("/" or "\" among them) on its own as well: such a name is no name of ours.
+      if (i + 1 == name.size() || !IsGbkTrail(static_cast<unsigned char>(name[i + 1]))) return std::nullopt;
       out += name[i];
       out += name[++i];
       continue;

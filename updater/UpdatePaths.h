@@ -15,7 +15,8 @@ std::string JoinPath(std::string_view folder, std::string_view name);
 // A listed name as a relative path inside the install folder, with "\" separators; nothing when it
 // could leave the folder or name something other than a plain file: absolute or UNC paths, drive
 // letters and alternate streams (":"), "." and ".." components, empty components, device names
-// (CON, NUL, COM1, ...), components ending in a dot or blank, control and wildcard characters.
+// (CON, NUL, COM1, ...), components ending in a dot or blank, control and wildcard characters,
+// and lead bytes of double-byte characters without a proper trail byte.
 std::optional<std::string> NormaliseListedName(std::string_view name);
 
 // "http://host" for a bare host; a host given with "http://" or "https://" keeps its scheme.

@@ -62,7 +62,9 @@ TEST(UpdateList, ParsesOrVoidsAsTheEntryRulesSay) {
 TEST(UpdateList, NamesThatCouldLeaveTheInstallFolderVoidTheList) {
   for (const char* name : {"..\\evil.dll", "a/../../b.dll", "C:\\Windows\\x.dll", "C:x.dll", "\\abs.dll", "/abs.dll",
                            "\\\\server\\share\\x", "a.dll:stream", "CON", "nul.txt", "sub\\COM1.log", "lpt9",
-                           "a\\\\b", "dir/", "./a", "trail.", "trail ", "a?b", "a*b", "a<b", "tab\tname"}) {
+                           "a\\\\b", "dir/", "./a", "trail.", "trail ", "a?b", "a*b", "a<b", "tab\tname",
+                           // lead bytes whose next byte is no trail byte: read apart, "/" splits
+                           "\x81/..\x81/evil.dll", "end\x81", "\x81\x7F" "a"}) {
     SCOPED_TRACE(name);
     const ParsedList list = ParseUpdateList(D + "|" + name + "|1\n");
     EXPECT_FALSE(list.valid);
