@@ -1,0 +1,110 @@
+#include "engine/GiftManager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/tests/FakeHost.h"
+
+namespace {
+
+using rk::GiftBatch;
+using rk::TGiftManager;
+
+struct Line {
+  int sender, receiver, gift, pictures, total, count;
+  bool operator==(const Line&) const = default;
+};
+
+std::vector<Line> Drain(TGiftManager& q) {
+  std::vector<Line> lines;
+  for (GiftBatch b;;) {
+    q.TakeBatch(b);
+    if (b.giftId == -1) break;
+    lines.push_back({b.senderId, b.receiverId, b.giftId, b.pictures, b.total, b.count});
+  }
+  return lines;
+}
+
+TEST(GiftManager, OneLinePerPictureWithRunningTotalFromTheDeliveredStart) {
+  TGiftManager q(nullptr, nullptr, "");
+  q.AddGift(1, 2, "rose", 1, 0, 3, 10, 7);
+  EXPECT_EQ(Drain(q), (std::vector<Line>{{1, 2, 7, 1, 11, 3}, {1, 2, 7, 1, 12, 3}, {1, 2, 7, 1, 13, 3}}));
+  // The total is kept for the receiver: a later delivery's start value no longer counts.
+  q.AddGift(1, 2, "rose", 1, 0, 1, 500, 7);
+  EXPECT_EQ(Drain(q), (std::vector<Line>{{1, 2, 7, 1, 14, 1}}));
+}
+
+TEST(GiftManager, DeliveriesInterleaveAndSameKeyJoinsTheFirstEntry) {
+  TGiftManager q(nullptr, nullptr, "");
+  q.AddGift(1, 2, "a", 1, 0, 2, 0, 7);   // A
+  q.AddGift(3, 2, "b", 1, 0, 2, 0, 8);   // B
+  q.AddGift(1, 2, "a", 1, 0, 5, 99, 7);  // joins A: remaining 7, count stays 2
+  EXPECT_EQ(Drain(q), (std::vector<Line>{{1, 2, 7, 1, 1, 2}, {3, 2, 8, 1, 1, 2}, {1, 2, 7, 1, 2, 2},
+                                         {3, 2, 8, 1, 2, 2}, {1, 2, 7, 1, 3, 2}, {1, 2, 7, 1, 4, 2},
+                                         {1, 2, 7, 1, 5, 2}, {1, 2, 7, 1, 6, 2}, {1, 2, 7, 1, 7, 2}}));
+}
+
+TEST(GiftManager, DrainingAUserRemovesEveryEntryAndTotal) {
+  TGiftManager q(nullptr, nullptr, "");
+  q.AddGift(1, 2, "a", 1, 0, 4, 0, 7);
+  q.AddGift(3, 4, "b", 1, 0, 1, 0, 0);  // gift id 0 must not stop the drain
+  q.AddGift(2, 3, "c", 1, 0, 2, 0, 9);
+  q.AddGift(5, 3, "d", 1, 0, 1, 0, 9);
+  GiftBatch b;
+  q.TakeBatch(b);  // serve one line of the first entry
+  q.DrainUser(3);
+  q.DrainUser(2);
+  EXPECT_EQ(Drain(q), (std::vector<Line>{}));
+  q.AddGift(1, 3, "c", 1, 0, 1, 40, 9);  // receiver 3's totals were dropped: starts again at 40
+  EXPECT_EQ(Drain(q), (std::vector<Line>{{1, 3, 9, 1, 41, 1}}));
+}
+
+TEST(GiftManager, TakeUserGiftTakesOneEntryAndKeepsTheRoundRobin) {
+  TGiftManager q(nullptr, nullptr, "");
+  q.AddGift(1, 2, "a", 1, 0, 2, 0, 7);
+  q.AddGift(3, 4, "b", 1, 0, 2, 0, 8);
+  q.AddGift(5, 6, "c", 1, 0, 2, 0, 9);
+  GiftBatch b;
+  q.TakeBatch(b);  // a
+  q.TakeBatch(b);  // b
+  q.TakeUserGift(2, b);
+  EXPECT_EQ(b.giftId, 7);
+  EXPECT_EQ(b.pictures, 1);
+  q.TakeBatch(b);
+  EXPECT_EQ(b.giftId, 9);  // c is next, as before a was taken out
+  q.TakeUserGift(42, b);
+  EXPECT_EQ(b.giftId, -1);
+}
+
+TEST(GiftManager, CountsFromOutsideNeitherOverflowNorLoop) {
+  TGiftManager q(nullptr, nullptr, "");
+  q.AddGift(1, 2, "a", 1, 0, 0, 0, 7);
+  q.AddGift(1, 3, "a", 1, 0, -5, 0x7FFFFFFF, 7);
+  EXPECT_EQ(Drain(q), (std::vector<Line>{{1, 2, 7, 0, 0, 0}, {1, 3, 7, 0, 0x7FFFFFFF, -5}}));
+  q.AddGift(1, 4, "a", 1, 0, 0x7FFFFFFF, 0x7FFFFFFF, 7);
+  q.AddGift(1, 4, "a", 1, 0, 0x7FFFFFFF, 0, 7);  // remaining saturates
+  GiftBatch b;
+  q.TakeBatch(b);
+  EXPECT_EQ(b.total, 0x7FFFFFFF);  // a shown total saturates
+}
+
+TEST(GiftManager, FlashPlayerStartsOnlyWhenPlayerAndMovieExist) {
+  rk::test::FakeFiles files;
+  rk::test::FakeLauncher launcher;
+  const std::string dir = "C:\\Program Files\\Room\\";
+  TGiftManager q(&files, &launcher, dir);
+  const std::string player = dir + "GiftItem\\FlashGift\\flash.exe";
+  files.existing = {player};
+  q.PlayFlashGift(12);
+  EXPECT_TRUE(launcher.launched.empty());
+  files.existing.insert(dir + "GiftItem\\12.swf");
+  q.PlayFlashGift(12);
+  ASSERT_EQ(launcher.launched.size(), 1u);
+  EXPECT_EQ(launcher.launched[0].first, player);
+  EXPECT_EQ(launcher.launched[0].second,
+            "\"" + player + "\" \"C:\\Program Files\\Room\\GiftItem\\12.swf\"");
+  files.existing = {dir + "GiftItem\\12.swf"};
+  q.PlayFlashGift(12);
+  EXPECT_EQ(launcher.launched.size(), 1u);
+}
+
+}  // namespace
