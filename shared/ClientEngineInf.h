@@ -6,13 +6,13 @@
 
 #include "shared/ComBase.h"
 
-struct IClientViewSink;
 namespace rk {
+
+struct IClientViewSink;
 struct SessionRecord;
 struct RoomRecord;
 struct RoomNotices;
 struct UserRecord;
-}  // namespace rk
 
 // {97733342-29E5-4956-8BA0-AFD867995709}
 inline constexpr GUID IID_IClientEngine = {
@@ -40,8 +40,8 @@ struct IClientEngine : public IUnknown {
                                           std::uint8_t isWorld) = 0;
   virtual void STDMETHODCALLTYPE SendCheque(std::int32_t toId, std::int16_t pictureId,   // 13
                                             std::int32_t amount, const char* toName) = 0;
-  virtual const rk::SessionRecord* STDMETHODCALLTYPE GetSession() = 0;                   // 14
-  virtual const rk::UserRecord* STDMETHODCALLTYPE FindUser(std::int32_t userId) = 0;     // 15
+  virtual const SessionRecord* STDMETHODCALLTYPE GetSession() = 0;                   // 14
+  virtual const UserRecord* STDMETHODCALLTYPE FindUser(std::int32_t userId) = 0;     // 15
   virtual void STDMETHODCALLTYPE UpdateProfile(const char* text1, const char* text2,     // 16
                                                const char* text3, std::int16_t value) = 0;
   virtual void STDMETHODCALLTYPE ExchangePoints(std::int32_t points) = 0;                // 17
@@ -59,11 +59,11 @@ struct IClientEngine : public IUnknown {
   virtual void STDMETHODCALLTYPE SendTempNotice(const char* html) = 0;                   // 28
   virtual void STDMETHODCALLTYPE SendSystemNotice(const char* html) = 0;                 // 29
   virtual void STDMETHODCALLTYPE SendHorn(const char* html, std::int32_t isWorld) = 0;   // 30
-  virtual const rk::RoomRecord* STDMETHODCALLTYPE GetRoom() = 0;                         // 31
-  virtual const rk::RoomNotices* STDMETHODCALLTYPE GetNotices() = 0;                     // 32
-  virtual void STDMETHODCALLTYPE UpdateRoomSettings(const rk::RoomRecord* room,          // 33
+  virtual const RoomRecord* STDMETHODCALLTYPE GetRoom() = 0;                         // 31
+  virtual const RoomNotices* STDMETHODCALLTYPE GetNotices() = 0;                     // 32
+  virtual void STDMETHODCALLTYPE UpdateRoomSettings(const RoomRecord* room,          // 33
                                                     std::uint8_t sendRoom,
-                                                    const rk::RoomNotices* notices,
+                                                    const RoomNotices* notices,
                                                     std::uint8_t sendNotices) = 0;
   virtual void STDMETHODCALLTYPE RequestVideo(std::int32_t userId) = 0;                  // 34
   virtual void STDMETHODCALLTYPE StopVideo(std::int32_t userId) = 0;                     // 35
@@ -77,3 +77,5 @@ struct IClientEngine : public IUnknown {
  protected:
   ~IClientEngine() = default;
 };
+
+}  // namespace rk
