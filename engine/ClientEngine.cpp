@@ -1,5 +1,6 @@
 #include "engine/ClientEngine.h"
 
+#include <charconv>
 #include <cstring>
 #include <exception>
 
@@ -12,6 +13,7 @@
 #include "shared/Debug.h"
 #include "shared/DelphiFormat.h"
 #include "shared/FormatInfo.h"
+#include "shared/GbkText.h"
 #include "shared/MessageTypes.h"
 
 namespace rk {
@@ -21,6 +23,13 @@ namespace {
 constexpr std::uint32_t kKeepaliveMs = 30000;
 constexpr std::uint32_t kWatchdogMs = 120000;
 constexpr std::uint32_t kNoticeRepeatMs = 300000;
+
+// The message type in lower-case hexadecimal.
+std::string HandlerErrorText(std::uint32_t type) {
+  char hex[9] = {};
+  std::to_chars(hex, hex + 8, type, 16);
+  return std::string("Client Handle the Msg[0x") + hex + "] Error.";
+}
 
 class NoTimer : public IEngineTimer {
  public:
@@ -44,18 +53,6 @@ class TClientEngine::KeepAlive {
  private:
   TClientEngine* e_;
 };
-
-template <class F>
-void TClientEngine::Guarded(const char* where, F&& body) {
-  KeepAlive keep(this);
-  try {
-    body();
-  } catch (const std::exception& e) {
-    WriteLog(std::string(where) + ": " + e.what());
-  } catch (...) {
-    WriteLog(std::string(where) + ": unknown error");
-  }
-}
 
 TClientEngine::TClientEngine(EngineEnv env)
     : env_(std::move(env)),
@@ -224,9 +221,9 @@ std::int32_t STDMETHODCALLTYPE TClientEngine::OnReceive(const void* packet, std:
   try {
     handler_->Dispatch(bytes, size);
   } catch (const std::exception& e) {
-    WriteLog(Format("Client Handle the Msg[0x%x] Error.", {type}) + e.what());
+    WriteLog(HandlerErrorText(type) + e.what());
   } catch (...) {
-    WriteLog(Format("Client Handle the Msg[0x%x] Error.", {type}));
+    WriteLog(HandlerErrorText(type));
   }
   return 0;
 }

@@ -5,6 +5,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "engine/EngineEnv.h"
 #include "shared/ClientEngineInf.h"
 #include "shared/ClientViewSinkInf.h"
+#include "shared/Debug.h"
+#include "shared/PacketHeader.h"
 #include "shared/PacketIO.h"
 #include "shared/Records.h"
 #include "shared/UserManagerInf.h"
@@ -118,8 +121,19 @@ class TClientEngine final : public IClientEngine, public ISocketEventSink {
   bool CheckWatchdog(std::uint32_t now);
   void RepeatNotice(std::uint32_t now);
   void SystemLine(const std::string& text);
+  // Runs body with the engine kept alive; an error is logged and goes no further.
   template <class F>
-  void Guarded(const char* where, F&& body);
+  void Guarded(const char* where, F&& body) {
+    AddRef();
+    try {
+      body();
+    } catch (const std::exception& e) {
+      WriteLog(std::string(where) + ": " + e.what());
+    } catch (...) {
+      WriteLog(std::string(where) + ": unknown error");
+    }
+    Release();
+  }
 
   std::atomic<ULONG> refs_{0};
   EngineEnv env_;

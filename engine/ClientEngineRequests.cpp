@@ -4,6 +4,7 @@
 
 #include "engine/ClientEngine.h"
 #include "engine/EngineText.h"
+#include "engine/MessageHandler.h"
 #include "engine/SinkCall.h"
 #include "shared/APIUtils.h"
 #include "shared/DelphiFormat.h"
@@ -269,7 +270,8 @@ void STDMETHODCALLTYPE TClientEngine::RequestVideo(std::int32_t userId) {
     const UserRecord* user = Users()->Find(userId);
     if (!user) return;
     if (user->micType < 0) {
-      return SystemLine(Format("%s(%d) 没有上私麦, 视频无法连接!", {EscapeHtmlLine(user->nick.Get()), user->userId}));
+      const std::int32_t id = user->userId;
+      return SystemLine(Format("%s(%d) 没有上私麦, 视频无法连接!", {EscapeHtmlLine(user->nick.Get()), id}));
     }
     PacketWriter w = StartRequest(MSG_VIDEO_REQUEST, Words());
     w.FixedTextGbk(32, kNick, session_.ownNick.Get());

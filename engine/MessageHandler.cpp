@@ -7,6 +7,7 @@
 #include "engine/SinkCall.h"
 #include "shared/APIUtils.h"
 #include "shared/DelphiFormat.h"
+#include "shared/FormatInfo.h"
 #include "shared/MessageTypes.h"
 
 namespace rk {
@@ -47,7 +48,7 @@ void TMessageHandler::Line(const std::string& html, std::int32_t toPublic, std::
 }
 
 void TMessageHandler::SystemLine(const std::string& text, std::int32_t toPublic, std::int32_t kind) {
-  Line(format_.SystemMessage(text), toPublic, kind);
+  Line(FormatSystemMessage(text), toPublic, kind);
 }
 
 void TMessageHandler::BalanceChanged() {
@@ -69,22 +70,30 @@ void TMessageHandler::LoginFailed(const std::string& text) {
 
 std::string TMessageHandler::NoticeLine(const std::string& text, const std::string& author,
                                         std::int32_t authorId) const {
-  return format_.NoticeLine(text, author, authorId);
+  return FormatNoticeLine(Ctx(), text, author, authorId);
 }
 
 std::string TMessageHandler::GiftLine(const UserRecord& sender, const UserRecord& receiver,
                                       const GiftBatch& batch, const std::string& unit) const {
-  GiftLineArgs a;
-  a.sender = &sender;
-  a.receiver = &receiver;
-  a.giftId = batch.giftId;
-  a.giftName = batch.giftName;
-  a.kind = batch.kind;
-  a.pictures = batch.pictures;
-  a.count = batch.count;
-  a.total = batch.total;
-  a.unit = unit;
-  return format_.GiftLine(a);
+  GiftLineInfo g;
+  g.senderNick = sender.nick.Get();
+  g.senderId = sender.userId;
+  g.senderRole = sender.role;
+  g.senderVip = sender.vip;
+  g.senderSeal = sender.sealId;
+  g.receiverNick = receiver.nick.Get();
+  g.receiverId = receiver.userId;
+  g.receiverRole = receiver.role;
+  g.receiverVip = receiver.vip;
+  g.receiverSeal = receiver.sealId;
+  g.giftId = batch.giftId;
+  g.giftName = batch.giftName;
+  g.giftKind = batch.kind;
+  g.pictures = batch.pictures;
+  g.count = batch.count;
+  g.total = batch.total;
+  g.unit = unit;
+  return FormatGiftLine(Ctx(), g);
 }
 
 void TMessageHandler::Dispatch(const std::uint8_t* data, std::size_t size) {
@@ -200,12 +209,12 @@ void TMessageHandler::OnRoomState(Msg& m) {
   ReadRecord(m, 195, castle);
   ReadRecord(m, 279, cheque);
   const std::string unit = Unit(gift.giftId);
-  const std::string tip = format_.RollingTip(gift, unit);
-  const std::string page = format_.RoomNotePage(castle);
-  if (cheque.senderId > 0) Line(format_.ChequeLine(cheque), 0, 0);
+  const std::string tip = FormatRollingTip(Ctx(), TEngineFormat::Info(gift), unit);
+  const std::string page = FormatRoomNotePage(Ctx(), TEngineFormat::Info(castle));
+  if (cheque.senderId > 0) Line(FormatChequeLine(Ctx(), TEngineFormat::Info(cheque)), 0, 0);
   WithSink(sinkRef_, [&](IClientViewSink& s) { s.OnRollingTip(tip.c_str()); });
   WithSink(sinkRef_, [&](IClientViewSink& s) { s.OnRoomNote(page.c_str()); });
-  Line(format_.GroupGiftLine(gift, unit), 0, 0);
+  Line(FormatGroupGiftLine(Ctx(), TEngineFormat::Info(gift), unit), 0, 0);
 }
 
 void TMessageHandler::OnRoomError(Msg& m) {
@@ -290,7 +299,7 @@ void TMessageHandler::OnUserEntered(Msg& m) {
   if (IUserManager* users = Users()) users->Add(&u);
   ReportUserEnter(sinkRef_, u);
   if (room_.entryLinesShown && u.userId != Me() && !u.hidden) {
-    Line(format_.VipEnterTip(u.nick.Get(), u.userId, u.role, u.star, u.vip), 1, 3);
+    Line(FormatVipEnterTip(Ctx(), u.nick.Get(), u.userId, u.role, u.star, u.vip), 1, 3);
   }
 }
 
@@ -303,7 +312,7 @@ void TMessageHandler::OnUserList(Msg& m) {
     ReportUserEnter(sinkRef_, u);
     if (!room_.entryLinesShown || u.hidden) continue;
     if (u.userId == Me() || ListEntryHasTitle(u)) {
-      Line(format_.VipEnterTip(u.nick.Get(), u.userId, u.role, u.star, u.vip), 1, 3);
+      Line(FormatVipEnterTip(Ctx(), u.nick.Get(), u.userId, u.role, u.star, u.vip), 1, 3);
     }
   }
 }
@@ -376,14 +385,14 @@ void TMessageHandler::OnMicStatus(Msg& m) {
     if (meActor) {
       SystemLine("您 由 " + MicTypeName(previous) + " 转为上 " + MicTypeName(micType));
     } else {
-      Line(format_.PrivateMicTip(actor, actorNickRaw, session_.ownVip, micType), 0, 0);
+      Line(FormatPrivateMicTip(Ctx(), actor, actorNickRaw, session_.ownVip, micType), 0, 0);
     }
   } else if (meActor || meTarget) {
     const std::string a = meActor ? std::string("您") : Name(actorNick, actor);
     const std::string tn = meTarget ? std::string("您") : Name(targetNick, target);
     SystemLine(tn + " 被 " + a + " 邀请上" + MicTypeName(micType));
   } else {
-    Line(format_.PrivateMicTip(target, targetNickRaw, session_.ownVip, micType), 0, 0);
+    Line(FormatPrivateMicTip(Ctx(), target, targetNickRaw, session_.ownVip, micType), 0, 0);
   }
 
   auto ownStream = [&] {
@@ -458,7 +467,7 @@ void TMessageHandler::OnMicDown(Msg& m) {
 
 void TMessageHandler::OnTempNotice(Msg& m) {
   const std::int32_t author = m.I32(20);
-  Line(format_.NoticeLine(m.LongText(60), m.FixedText(28, kNick), author), 0, 0);
+  Line(FormatNoticeLine(Ctx(), m.LongText(60), m.FixedText(28, kNick), author), 0, 0);
 }
 
 void TMessageHandler::OnChatBan(Msg& m) {
@@ -504,19 +513,19 @@ void TMessageHandler::OnNoticeChanged(Msg& m) {
   const std::string text = m.LongText(30);
   notices_.Set(static_cast<std::size_t>(index), text);  // stores at most 500 bytes
   if (Trim(text).empty()) return;
-  if (index != 0) return Line(format_.NoticeLine(text, "", 0), 0, 0);
+  if (index != 0) return Line(FormatNoticeLine(Ctx(), text, "", 0), 0, 0);
   const std::int32_t owner = room_.ownerId;
   const UserRecord* o = FindUser(owner);
   if (!o || owner == Me()) return;
-  ChatLineArgs a;
+  ChatLineInfo a;
   a.fromNick = o->nick.Get();
-  a.text = format_.ApplyFontStyle(text);
+  a.text = ApplyFontStyle(text);
   a.fromId = owner;
   a.toId = Me();
   a.ownId = Me();
   a.senderRole = 50;
   a.isPrivate = true;
-  Line(format_.ChatLine(a) + "<BR>", 0, 2);
+  Line(FormatChatLine(Ctx(), a) + "<BR>", 0, 2);
 }
 
 void TMessageHandler::OnUserIp(Msg& m) {
@@ -548,7 +557,7 @@ void TMessageHandler::OnUserRenamed(Msg& m) {
 void TMessageHandler::OnCastleInfo(Msg& m) {
   auto castle = ZeroRecord<CastleRecord>();
   ReadRecord(m, 30, castle);
-  const std::string page = format_.RoomNotePage(castle);
+  const std::string page = FormatRoomNotePage(Ctx(), TEngineFormat::Info(castle));
   WithSink(sinkRef_, [&](IClientViewSink& s) { s.OnRoomNote(page.c_str()); });
   if (IUserManager* users = Users()) users->RevertCastleRoles();
   WithSink(sinkRef_, [&](IClientViewSink& s) { s.OnUserListReset(); });

@@ -37,6 +37,7 @@ class TMessageHandler {
  private:
   using Msg = PacketReader;
 
+  const FormatContext& Ctx() const { return format_.Context(); }
   std::int32_t Me() const { return session_.ownId; }
   IUserManager* Users() const { return *users_; }
   UserRecord* FindUser(std::int32_t id) const;

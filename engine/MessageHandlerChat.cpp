@@ -9,6 +9,8 @@
 #include "shared/APIUtils.h"
 #include "shared/DelphiFormat.h"
 #include "shared/Debug.h"
+#include "shared/FormatInfo.h"
+#include "shared/HtmlSanitizer.h"
 #include "shared/MessageTypes.h"
 
 namespace rk {
@@ -41,7 +43,7 @@ UserLook Look(const UserRecord* u) {
 }  // namespace
 
 void TMessageHandler::OnChat(Msg& m) {
-  ChatLineArgs a;
+  ChatLineInfo a;
   a.fromId = m.I32(20);
   a.fromNick = m.FixedText(24, kNick);
   a.toId = m.I32(56);
@@ -59,14 +61,14 @@ void TMessageHandler::OnChat(Msg& m) {
   a.receiverSeal = to.seal;
   const std::string fromNick = EscapeHtmlLine(a.fromNick), toNick = EscapeHtmlLine(a.toNick);
 
-  if (format_.ColorWordIndex(a.text) >= 0) {
+  if (ParseColorWordIndex(a.text) >= 0) {
     WithSink(sinkRef_, [&](IClientViewSink& s) {
       s.OnColorWordText(fromNick.c_str(), toNick.c_str(), a.text.c_str(), a.fromId, a.toId, a.senderRole,
                         a.senderVip, a.receiverRole, a.receiverVip, a.senderSeal, a.receiverSeal);
     });
     return;
   }
-  const std::string line = format_.ChatLine(a);
+  const std::string line = FormatChatLine(Ctx(), a);
   if (a.fromId == Me()) return;  // the room window showed it when it was sent
   if (a.toId == Me()) {
     Line(line, 0, 2);
@@ -130,7 +132,7 @@ void TMessageHandler::OnGiftLine(Msg& m) {
   std::string text;
   if (sender == Me()) {
     session_.gold = m.I32(96);
-    text = format_.SystemMessage(Format("您赠送给 %s(%d) %d %s %s, 价值 %d 金币",
+    text = FormatSystemMessage(Format("您赠送给 %s(%d) %d %s %s, 价值 %d 金币",
                                         {EscapeHtmlLine(receiverNickRaw), receiver, count, unit, giftName, cost}));
   }
   if (receiver == Me()) {
@@ -141,7 +143,7 @@ void TMessageHandler::OnGiftLine(Msg& m) {
     const std::string tAttr = Format(pattern, {EscapeHtmlAttr(senderNickRaw), sender, count, EscapeHtmlAttr(unit),
                                                EscapeHtmlAttr(giftNameRaw)});
     text = Format("%s  <SPAN ID=\"action_%d\"><a href=\"zb:recvgift_%s\" class=\"red\">转播</a></SPAN>",
-                  {format_.SystemMessage(t), Me(), tAttr});
+                  {FormatSystemMessage(t), Me(), tAttr});
   }
   BalanceChanged();
   if (!Masked(5)) Line(text, 0, 0);
@@ -161,12 +163,12 @@ void TMessageHandler::OnBigGift(Msg& m) {
   auto gift = ZeroRecord<GiftBroadcastRecord>();
   ReadRecord(m, 30, gift);
   const std::string unit = Unit(gift.giftId);
-  const std::string tip = format_.RollingTip(gift, unit);
+  const std::string tip = FormatRollingTip(Ctx(), TEngineFormat::Info(gift), unit);
   if (!Masked(6)) PlayGiftSound(gift.giftId);
   if (SinkTopValueGift(sinkRef_, gift.giftId & 0xFFFF) && !Masked(7)) {
     WithSink(sinkRef_, [](IClientViewSink& s) { s.OnShake(); });
   }
-  const std::string line = format_.GroupGiftLine(gift, unit);
+  const std::string line = FormatGroupGiftLine(Ctx(), TEngineFormat::Info(gift), unit);
   if (!Masked(8)) Line(line, 0, 0);
   if (!Masked(10) && gifts_) gifts_->PlayFlashGift(gift.giftId);
   WithSink(sinkRef_, [&](IClientViewSink& s) { s.OnRollingTip(tip.c_str()); });
@@ -177,7 +179,7 @@ void TMessageHandler::OnGroupGiftBroadcast(Msg& m) {
   const std::int32_t giftId = m.I32(92);
   const std::string unit = Unit(giftId);
   const std::string html =
-      format_.GroupGiftBroadcast(m.FixedText(28, kNick), m.FixedText(60, kNick), m.FixedText(96, kGiftName),
+      FormatGroupGiftBroadcast(m.FixedText(28, kNick), m.FixedText(60, kNick), m.FixedText(96, kGiftName),
                                  m.I32(121), m.I32(125), m.I32(24), m.I32(20), unit);
   WithSink(sinkRef_, [&](IClientViewSink& s) { s.OnHornText(html.c_str()); });
 }
@@ -188,7 +190,7 @@ void TMessageHandler::OnLuckyGift(Msg& m, bool broadcast) {
   const std::int16_t multiple = m.I16(83);
   if (broadcast) {
     if (Masked(9)) return;
-    const std::string html = format_.LuckyGiftBroadcast(user, m.I32(56), nick, coins, multiple, giftName);
+    const std::string html = FormatLuckyGiftBroadcast(user, m.I32(56), nick, coins, multiple, giftName);
     WithSink(sinkRef_, [&](IClientViewSink& s) { s.OnHornText(html.c_str()); });
     return;
   }
@@ -197,17 +199,17 @@ void TMessageHandler::OnLuckyGift(Msg& m, bool broadcast) {
     BalanceChanged();
   }
   if (Masked(9)) return;
-  Line(format_.LuckyGiftLine(user, nick, giftName, user == Me(), coins, multiple), 0, 0);
+  Line(FormatLuckyGiftLine(user, nick, giftName, user == Me(), coins, multiple), 0, 0);
 }
 
 void TMessageHandler::OnChequeNotice(Msg& m) {
   auto cheque = ZeroRecord<ChequeRecord>();
   ReadRecord(m, 20, cheque);
-  Line(format_.ChequeLine(cheque), 0, 0);
+  Line(FormatChequeLine(Ctx(), TEngineFormat::Info(cheque)), 0, 0);
 }
 
 void TMessageHandler::OnWorldHorn(Msg& m) {
-  const std::string html = format_.HornLine(m.FixedText(28, kNick), m.TextToEnd(72), m.I32(20), m.I16(70),
+  const std::string html = FormatHornLine(Ctx(), m.FixedText(28, kNick), m.TextToEnd(72), m.I32(20), m.I16(70),
                                             m.I16(68), m.I16(62), m.I16(60), m.I32(64), m.I32(24));
   WithSink(sinkRef_, [&](IClientViewSink& s) { s.OnHornText(html.c_str()); });
 }
@@ -215,13 +217,13 @@ void TMessageHandler::OnWorldHorn(Msg& m) {
 void TMessageHandler::OnSystemBroadcast(Msg& m) {
   const std::string text = m.TextToEnd(28);
   if (text.empty()) return;
-  Line(format_.SystemBroadcast(text), 0, 0);
+  Line(CopyText(SanitizePeerHtml(text, HtmlSource::Server)), 0, 0);
 }
 
 void TMessageHandler::OnSystemNotice(Msg& m) {
   const std::string text = m.ZeroTerminated(20, 512);
   if (text.empty()) return;
-  const std::string html = format_.SystemNotice(text);
+  const std::string html = FormatSystemNotice(Ctx(), text);
   WithSink(sinkRef_, [&](IClientViewSink& s) { s.OnHornText(html.c_str()); });
 }
 
@@ -247,7 +249,8 @@ void TMessageHandler::OnExchangeReply(Msg& m) {
   session_.gold = m.I32(125);
   session_.points = m.I32(129);
   BalanceChanged();
-  SystemLine(Format("积分兑换成功!您现在拥有金币: %d, 积分: %d", {session_.gold, session_.points}));
+  const std::int32_t gold = session_.gold, points = session_.points;
+  SystemLine(Format("积分兑换成功!您现在拥有金币: %d, 积分: %d", {gold, points}));
 }
 
 void TMessageHandler::OnDiceReply(Msg& m) {
@@ -264,7 +267,7 @@ void TMessageHandler::OnDiceReply(Msg& m) {
 }
 
 void TMessageHandler::OnDiceResult(Msg& m) {
-  Line(format_.DiceLine(m.I32(58), m.I32(20), m.FixedText(24, kNick)), 1, 0);
+  Line(FormatDiceLine(Ctx(), m.I32(58), m.I32(20), m.FixedText(24, kNick)), 1, 0);
 }
 
 void TMessageHandler::OnMicReply(Msg& m) {
@@ -318,7 +321,7 @@ void TMessageHandler::OnVideoRequest(Msg& m) {
   } else if (mine == 3) {
     accept = vip / 100 >= 10;
   } else if (mine == 4) {
-    return Line(format_.VideoRequest(nick, asker), 0, 0);  // the user answers through the line's links
+    return Line(FormatVideoRequest(Ctx(), nick, asker), 0, 0);  // the user answers through the line's links
   }
   if (!accept) return;
   SendVideoAnswer(asker, 1);
@@ -384,7 +387,7 @@ void TMessageHandler::OnSeal(Msg& m, bool applied) {
   const std::string actorRaw = m.FixedText(24, kNick), targetRaw = m.FixedText(64, kNick);
   const std::string an = EscapeHtmlLine(actorRaw), aAttr = EscapeHtmlAttr(actorRaw);
   const std::string tn = EscapeHtmlLine(targetRaw), tAttr = EscapeHtmlAttr(targetRaw);
-  const std::string s = format_.SealImage(sealId), h = format_.TimeText();
+  const std::string s = FormatSealImage(Ctx(), sealId), h = format_.TimeText();
   const std::int32_t seal = applied ? sealId : -1;
   u->sealId = seal;
   WithSink(sinkRef_, [&](IClientViewSink& sink) { sink.OnUserSeal(target, seal); });
@@ -392,19 +395,19 @@ void TMessageHandler::OnSeal(Msg& m, bool applied) {
   std::string line;
   if (applied) {
     line = meTarget
-               ? Format(format_.TipMessage("您被 <a href=\"id:%d:%s\" class=\"nickrgb\">%s(%d)</a> 顽皮的鉴定为 "
+               ? Format(FormatTipMessage("您被 <a href=\"id:%d:%s\" class=\"nickrgb\">%s(%d)</a> 顽皮的鉴定为 "
                                            "%s,选择印章道具,也给他盖上一个吧(%s)"),
                         {actor, aAttr, an, actor, s, h})
                : Format("<a href=\"id:%d:%s\" class=\"nickrgb\">%s(%d)</a> 鉴定 <a href=\"id:%d:%s\" "
                         "class=\"nickrgb\">%s</a> 为: %s(%s)",
                         {actor, aAttr, an, actor, target, tAttr, tn, s, h});
   } else if (meTarget) {
-    line = actor == -1 ? Format(format_.TipMessage("印章有效时间到，系统为您清除了印章%s(%s)"), {s, h})
-                       : Format(format_.TipMessage("<a href=\"id:%d:%s\" class=\"nickrgb\">%s(%d)</a> "
+    line = actor == -1 ? Format(FormatTipMessage("印章有效时间到，系统为您清除了印章%s(%s)"), {s, h})
+                       : Format(FormatTipMessage("<a href=\"id:%d:%s\" class=\"nickrgb\">%s(%d)</a> "
                                                    "为您清除了印章%s(%s)"),
                                 {actor, aAttr, an, actor, s, h});
   } else {
-    line = actor == -1 ? Format(format_.TipMessage("印章有效时间到，系统为<a href=\"id:%d:%s\" "
+    line = actor == -1 ? Format(FormatTipMessage("印章有效时间到，系统为<a href=\"id:%d:%s\" "
                                                    "class=\"nickrgb\">%s(%d)</a>清除了印章%s(%s)"),
                                 {target, tAttr, tn, target, s, h})
                        : Format("<a href=\"id:%d:%s\" class=\"nickrgb\">%s(%d)</a>为<a href=\"id:%d:%s\" "
