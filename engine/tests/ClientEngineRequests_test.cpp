@@ -248,7 +248,9 @@ TEST_F(RequestTest, GiftGuardCountsFromTheLoginOnlyAndAcrossTheTickWrap) {
     clock.now += c.afterLogin;
     engine->SendGift(2, 12, 1, "", 0);
     EXPECT_EQ(link.sent.size(), c.sent ? 1u : 0u) << c.afterLogin;
-    if (!c.sent) EXPECT_THAT(view.Last("OnChatText").Text(0), HasSubstr("您送礼的速度太快了,请休息一会"));
+    if (!c.sent) {
+      EXPECT_THAT(view.Last("OnChatText").Text(0), HasSubstr("您送礼的速度太快了,请休息一会"));
+    }
   }
   // Gifts in quick succession a second after the login all go out.
   clock.now += 1000;
