@@ -127,8 +127,8 @@ void TMessageHandler::OnGiftLine(Msg& m) {
   const std::string giftNameRaw = m.FixedText(116, kGiftName);
   const std::int32_t cost = m.I32(108), count = m.I32(112), giftId = m.I32(137), gain = m.I32(143);
   const std::int16_t kind = m.I16(141);
-  const std::string unit = Unit(giftId);
-  const std::string giftName = EscapeHtmlLine(giftNameRaw);
+  const std::string unitRaw = Unit(giftId);
+  const std::string unit = EscapeHtmlLine(unitRaw), giftName = EscapeHtmlLine(giftNameRaw);
   std::string text;
   if (sender == Me()) {
     session_.gold = m.I32(96);
@@ -140,7 +140,7 @@ void TMessageHandler::OnGiftLine(Msg& m) {
     session_.points = m.I32(104);
     const char* pattern = "%s(%d)赠送给您%d%s%s";
     const std::string t = Format(pattern, {EscapeHtmlLine(senderNickRaw), sender, count, unit, giftName});
-    const std::string tAttr = Format(pattern, {EscapeHtmlAttr(senderNickRaw), sender, count, EscapeHtmlAttr(unit),
+    const std::string tAttr = Format(pattern, {EscapeHtmlAttr(senderNickRaw), sender, count, EscapeHtmlAttr(unitRaw),
                                                EscapeHtmlAttr(giftNameRaw)});
     text = Format("%s  <SPAN ID=\"action_%d\"><a href=\"zb:recvgift_%s\" class=\"red\">转播</a></SPAN>",
                   {FormatSystemMessage(t), Me(), tAttr});

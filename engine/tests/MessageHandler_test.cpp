@@ -557,3 +557,53 @@ TEST_F(HandlerTest, RoomErrorsAndKickOfMeEndTheSession) {
 
 }  // namespace
 }  // namespace rk::test
+
+namespace rk::test {
+namespace {
+
+TEST_F(HandlerTest, GiftLinesAboutMeShowTheirTextAndRecordTheGift) {
+  view.unitNames = {{12, "朵"}};
+  auto line = [&](std::int32_t result, std::int32_t from, std::int32_t to) {
+    view.Reset();
+    PacketWriter w = Msg(MSG_GIFT_LINE, 147);
+    w.I32(20, result);
+    w.I32(24, from);
+    w.FixedText(28, 31, from == kMe ? "我自己" : "甲\"<");
+    w.I32(60, to);
+    w.FixedText(64, 31, to == kMe ? "我自己" : "乙");
+    w.I32(96, 600);
+    w.I32(100, 650);
+    w.I32(104, 350);
+    w.I32(108, 100);
+    w.I32(112, 10);
+    w.FixedText(116, 20, "玫瑰");
+    w.I32(137, 12);
+    w.I16(141, 3);
+    w.I32(143, 40);
+    Deliver(w);
+  };
+  line(0, kMe, 2);
+  EXPECT_THAT(view.Last("OnChatText").Text(0), HasSubstr("您赠送给 乙(2) 10 朵 玫瑰, 价值 100 金币"));
+  EXPECT_EQ(engine->GetSession()->gold, 600);
+  const SinkCall record = view.Last("OnGiftRecord");
+  EXPECT_THAT((std::vector<std::int64_t>{record.Int(0), record.Int(1), record.Int(4), record.Int(5), record.Int(6),
+                                         record.Int(8), record.Int(9)}),
+              ElementsAre(kMe, 2, 12, 3, 10, 100, 40));
+  line(0, 1, kMe);
+  const std::string text = view.Last("OnChatText").Text(0);
+  EXPECT_THAT(text, HasSubstr("甲\"&lt;(1)赠送给您10朵玫瑰"));
+  EXPECT_THAT(text, HasSubstr("<SPAN ID=\"action_1000\"><a href=\"zb:recvgift_甲&quot;&lt;(1)赠送给您10朵玫瑰\""));
+  EXPECT_EQ(engine->GetSession()->gold, 650);
+  EXPECT_EQ(engine->GetSession()->points, 350);
+  EXPECT_EQ(view.Count("OnMoneyChanged"), 1u);
+  view.maskedSwitches = {5};
+  line(0, 1, kMe);
+  EXPECT_EQ(view.Count("OnChatText"), 0u);
+  EXPECT_EQ(view.Count("OnGiftRecord"), 1u);
+  line(1, 1, kMe);
+  line(0, 1, 2);
+  EXPECT_TRUE(view.calls.empty());
+}
+
+}  // namespace
+}  // namespace rk::test
