@@ -7,6 +7,7 @@
 
 #include "shared/Debug.h"
 #include "shared/win/Win32Platform.h"
+#include "shared/win/WinUtils.h"
 
 namespace rk::win {
 
@@ -73,7 +74,9 @@ EngineEnv MakeEngineEnv() {
   static Win32FileSystem files;
   static Win32ProcessLauncher launcher;
   static Win32SoundPlayer sound;
+  static Win32HostFacts host;
   EngineEnv env;
+  env.host = &host;
   env.clock = &clock;
   env.files = &files;
   env.launcher = &launcher;
