@@ -607,3 +607,178 @@ TEST_F(HandlerTest, GiftLinesAboutMeShowTheirTextAndRecordTheGift) {
 
 }  // namespace
 }  // namespace rk::test
+
+namespace rk::test {
+namespace {
+
+struct Field {
+  std::size_t at;
+  std::int32_t value;
+  int width;  // 1, 2 or 4 bytes; 0: a nick text at `at`
+  std::string text = {};
+};
+Field I32(std::size_t at, std::int32_t v) { return {at, v, 4}; }
+Field I16(std::size_t at, std::int32_t v) { return {at, v, 2}; }
+Field U8(std::size_t at, std::int32_t v) { return {at, v, 1}; }
+Field Nick(std::size_t at, std::string s) { return {at, 0, 0, std::move(s)}; }
+
+struct LineCase {
+  const char* name;
+  std::uint32_t type;
+  std::size_t size;
+  std::vector<Field> fields;
+  const char* line;  // nullptr: no line at all
+  int toPublic = 0;
+};
+
+TEST_F(HandlerTest, RepliesAndNoticesShowTheirSystemLines) {
+  const std::int32_t me = kMe;
+  const LineCase cases[] = {
+      {"mic reply 1", MSG_MIC_REPLY, 28, {I32(24, 1)}, "您的权限不够,无法上麦"},
+      {"mic reply 4", MSG_MIC_REPLY, 28, {I32(24, 4)}, "麦序已满"},
+      {"mic reply 6", MSG_MIC_REPLY, 28, {I32(24, 6)}, "本房间不能上更多的私麦了"},
+      {"mic reply 7", MSG_MIC_REPLY, 28, {I32(24, 7)}, nullptr},
+      {"invite reply 1", MSG_INVITE_MIC_REPLY, 28, {I32(24, 1)}, "只能操作比自己等级低的用户"},
+      {"invite reply 2", MSG_INVITE_MIC_REPLY, 28, {I32(24, 2)}, nullptr},
+      {"invite reply 6", MSG_INVITE_MIC_REPLY, 28, {I32(24, 6)}, "对方已经上了VIP麦"},
+      {"favorite", MSG_FAVORITE_REPLY, 24, {I32(20, me)}, "您成功收藏了本房间！"},
+      {"favorite of another", MSG_FAVORITE_REPLY, 24, {I32(20, 2)}, nullptr},
+      {"user info 1", MSG_USER_INFO, 40, {I32(20, 1)}, "可能是您没有权限进行此操作！"},
+      {"user info 2", MSG_USER_INFO, 40, {I32(20, 2)}, "该用户已经不在此房间内！"},
+      {"user ip 0", MSG_USER_IP, 68, {I32(24, me), I32(28, 2), I32(32, 0x0700A8C0), Nick(36, " 北京<b> ")},
+       "用户2的IP：192.168.0.***(北京&lt;b&gt;)"},
+      {"user ip 1", MSG_USER_IP, 37, {I32(20, 1), I32(24, me), I32(28, 2)}, "用户2已经离开了房间。"},
+      {"user ip 2", MSG_USER_IP, 37, {I32(20, 2), I32(24, me), I32(28, 2), I32(32, 0x0700A8C0)},
+       "用户2的IP：192.168.0.***(未知)"},
+      {"user ip for another asker", MSG_USER_IP, 37, {I32(24, 2)}, nullptr},
+      {"profile reply ok", MSG_PROFILE_REPLY, 25, {}, "您的个人资料修改成功!"},
+      {"profile reply error", MSG_PROFILE_REPLY, 56, {Nick(24, "昵称重复")}, "昵称重复"},
+      {"shake", MSG_SHAKE, 56, {I32(20, 1), Nick(24, "甲")}, "甲(1)向您发送了一个窗口抖动。"},
+      {"ban by me", MSG_CHAT_BAN, 101, {I32(20, me), I32(56, 2), Nick(60, "乙"), U8(100, 1)},
+       "您已经暂时禁止了用户乙(2)的发言权！"},
+      {"ban of me", MSG_CHAT_BAN, 101, {I32(20, 1), Nick(24, "甲"), I32(56, me), U8(100, 1)}, "您被甲(1)设置了禁止发言！"},
+      {"ban of others", MSG_CHAT_BAN, 101, {I32(20, 1), Nick(24, "甲"), I32(56, 2), Nick(60, "乙"), U8(100, 1)},
+       "甲(1)已经暂时禁止了用户乙(2)的发言权！", 1},
+      {"unban by me", MSG_CHAT_BAN, 101, {I32(20, me), I32(56, 2), Nick(60, "乙")}, "您恢复了用户乙(2)的发言权！"},
+      {"unban of me", MSG_CHAT_BAN, 101, {I32(20, 1), Nick(24, "甲"), I32(56, me)}, "您的发言权已被甲(1)恢复！"},
+      {"unban of others", MSG_CHAT_BAN, 101, {I32(20, 1), I32(56, 2), Nick(60, "乙")}, "乙(2)的发言权已经恢复！", 1},
+      {"video accepted", MSG_VIDEO_ANSWER, 73, {I32(20, 1), Nick(24, "甲"), I32(56, me), U8(72, 1)},
+       "甲(1) 同意了您连接视频的请求！"},
+      {"video refused", MSG_VIDEO_ANSWER, 73, {I32(20, 1), Nick(24, "甲"), I32(56, me)}, "甲(1) 拒绝了您连接视频的请求！"},
+      {"video answer to another", MSG_VIDEO_ANSWER, 73, {I32(20, 1), I32(56, 2), U8(72, 1)}, nullptr},
+      {"no permission", MSG_NO_PERMISSION, 8, {}, "对不起，您的权限不够，无法进行此操作！"},
+      {"dice 3", MSG_DICE_REPLY, 68, {I32(20, me), I16(66, 3)}, "房主禁止在房间掷骰子！"},
+      {"temp notice", MSG_TEMP_NOTICE, 96, {I32(20, 1), Nick(28, "甲"), I32(60, 4), Nick(64, "abc")}, "〖甲〗(1)发布"},
+      {"room info", MSG_ROOM_INFO_CHANGED, 156, {}, "房间信息改变了!"},
+  };
+  for (const LineCase& c : cases) {
+    view.Reset();
+    PacketWriter w = Msg(c.type, c.size);
+    for (const Field& f : c.fields) {
+      if (f.width == 4) w.I32(f.at, f.value);
+      if (f.width == 2) w.I16(f.at, static_cast<std::int16_t>(f.value));
+      if (f.width == 1) w.U8(f.at, static_cast<std::uint8_t>(f.value));
+      if (f.width == 0) w.FixedText(f.at, 31, f.text);
+    }
+    Deliver(w);
+    if (!c.line) {
+      EXPECT_EQ(view.Count("OnChatText"), 0u) << c.name;
+      continue;
+    }
+    ASSERT_EQ(view.Count("OnChatText"), 1u) << c.name;
+    EXPECT_THAT(view.Last("OnChatText").Text(0), HasSubstr(c.line)) << c.name;
+    EXPECT_EQ(view.Last("OnChatText").Int(1), c.toPublic) << c.name;
+  }
+}
+
+TEST_F(HandlerTest, RenamesCastlesAndRoomChangesReachTheRecordsAndTheWindow) {
+  PacketWriter rename = Msg(MSG_USER_RENAMED, 58);
+  rename.I32(20, kMe);
+  rename.FixedText(24, 31, "新名字");
+  rename.U16(56, 9);
+  Deliver(rename);
+  EXPECT_EQ(engine->GetSession()->ownNick.Get(), "新名字");
+  EXPECT_EQ(engine->GetSession()->ownFace, 9);
+  EXPECT_EQ(view.Last("OnUserRenamed").Text(1), "新名字");
+
+  AddUser(User(3, "城主", 100, 1065));
+  PacketWriter castle = Msg(MSG_CASTLE_INFO, 114);
+  auto c = ZeroRecord<CastleRecord>();
+  c.lordId = 1;
+  c.queenId = 2;
+  WriteRecord(castle, 30, c);
+  view.Reset();
+  Deliver(castle);
+  EXPECT_EQ(Role(3), 10);  // a castle role goes back to the VIP level's hundreds
+  EXPECT_EQ(Role(1), 100);
+  EXPECT_EQ(Role(2), 200);
+  EXPECT_EQ(view.Count("OnUserListReset"), 1u);
+  EXPECT_EQ(view.Count("OnUserRoleChanged"), 2u);
+
+  RoomRecord room = *engine->GetRoom();
+  PacketWriter same = Msg(MSG_ROOM_INFO_CHANGED, 156);
+  room.diceAllowed = 1;
+  WriteRecord(same, 20, room);
+  Deliver(same);
+  EXPECT_EQ(view.Count("OnRoomName"), 0u);
+  EXPECT_EQ(engine->GetRoom()->diceAllowed, 1);
+  room.roomName.Set("新房间");
+  PacketWriter renamed = Msg(MSG_ROOM_INFO_CHANGED, 156);
+  WriteRecord(renamed, 20, room);
+  Deliver(renamed);
+  EXPECT_EQ(view.Last("OnRoomName").Text(1), "新房间");
+}
+
+TEST_F(HandlerTest, HornsBroadcastsAndLuckyGiftsGoToTheHornPane) {
+  struct Case {
+    const char* name;
+    std::uint32_t type;
+    std::size_t size;
+    std::vector<Field> fields;
+    int masked;
+    const char* method;
+    const char* part;
+  };
+  const Case cases[] = {
+      {"world horn", MSG_WORLD_HORN, 80, {I32(20, 1), Nick(28, "甲"), I16(70, 1), Nick(72, "喊话")}, 0, "OnHornText", "喊话"},
+      {"group gift", MSG_GROUP_GIFT_BROADCAST, 129, {I32(20, 1), I32(24, -3), Nick(28, "甲"), I32(121, 5)}, 0,
+       "OnHornText", "所有管理员"},
+      {"group gift, masked", MSG_GROUP_GIFT_BROADCAST, 129, {I32(20, 1)}, 4, nullptr, nullptr},
+      {"lucky broadcast", MSG_LUCKY_BROADCAST, 89, {I32(20, 1), Nick(24, "甲"), I32(56, 77), I32(85, 500)}, 0,
+       "OnHornText", "在77房间"},
+      {"lucky broadcast, masked", MSG_LUCKY_BROADCAST, 89, {I32(20, 1)}, 9, nullptr, nullptr},
+      {"lucky gift", MSG_LUCKY_GIFT, 89, {I32(20, 1), Nick(24, "甲"), I32(85, 500)}, 0, "OnChatText", "共500币"},
+      {"system notice", MSG_SYSTEM_NOTICE, 532, {Nick(20, "xx")}, 0, "OnHornText", "SystemNotice.gif"},
+      {"system broadcast", MSG_SYSTEM_BROADCAST, 40, {Nick(28, "维护通知")}, 0, "OnChatText", "维护通知"},
+      {"empty system broadcast", MSG_SYSTEM_BROADCAST, 40, {}, 0, nullptr, nullptr},
+      {"cheque", MSG_CHEQUE_NOTICE, 108, {I32(28, 1)}, 0, "OnChatText", "万支票"},
+      {"dice result", MSG_DICE_RESULT, 62, {I32(20, 1), Nick(24, "甲"), I32(58, 5)}, 0, "OnChatText", "a=5&tt=5"},
+      {"stop video", MSG_STOP_VIDEO, 24, {I32(20, 1)}, 0, "OnPrivateMicViewer", nullptr},
+      {"drop viewer", MSG_DROP_VIEWER, 56, {I32(20, 1), Nick(24, "甲")}, 0, "OnPrivateMicDropped", nullptr},
+  };
+  for (const Case& c : cases) {
+    view.Reset();
+    view.maskedSwitches.clear();
+    if (c.masked) view.maskedSwitches.insert(c.masked);
+    PacketWriter w = Msg(c.type, c.size);
+    for (const Field& f : c.fields) {
+      if (f.width == 4) w.I32(f.at, f.value);
+      if (f.width == 2) w.I16(f.at, static_cast<std::int16_t>(f.value));
+      if (f.width == 0) w.FixedText(f.at, f.text.size(), f.text);
+    }
+    Deliver(w);
+    std::size_t shown = 0;
+    for (const auto& call : view.calls) shown += call.method.rfind("On", 0) == 0;
+    if (!c.method) {
+      EXPECT_EQ(shown, 0u) << c.name;
+      continue;
+    }
+    ASSERT_EQ(view.Count(c.method), 1u) << c.name;
+    if (c.part) {
+      EXPECT_THAT(view.Last(c.method).Text(0), HasSubstr(c.part)) << c.name;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rk::test
