@@ -13,9 +13,9 @@ namespace rk::win {
 
 namespace {
 
-// Timers of this thread by id. The engine lives on one thread: no lock.
+// Timers by id. Engines and their timers live on the program's main thread: no lock.
 std::map<UINT_PTR, std::weak_ptr<std::function<void()>>>& Timers() {
-  static thread_local std::map<UINT_PTR, std::weak_ptr<std::function<void()>>> timers;
+  static std::map<UINT_PTR, std::weak_ptr<std::function<void()>>> timers;
   return timers;
 }
 

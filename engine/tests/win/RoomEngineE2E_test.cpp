@@ -71,6 +71,10 @@ class RoomEngineE2E : public ::testing::Test {
     port = rk::test::ServerPort("roomserver");
     ASSERT_GT(port, 0);
   }
+  // The engines are gone by now: the library may go too (the download tests watch it unload).
+  void TearDown() override {
+    if (dll) FreeLibrary(dll);
+  }
   void Enter(Member& m, std::int32_t user, const char* password = "") {
     create(&m.engine);
     ASSERT_NE(m.engine, nullptr);
@@ -83,7 +87,7 @@ class RoomEngineE2E : public ::testing::Test {
 };
 
 TEST_F(RoomEngineE2E, TwoEnginesChatTakeTheMicSendGiftsAndAdministrate) {
-  Member owner, guest;
+  Member owner, guest;  // released before TearDown
   Enter(owner, kOwner);
   ASSERT_EQ(owner.view.Count("OnRoomEntered"), 1u);
   EXPECT_EQ(owner.view.Last("OnRoomEntered").Text(0), "测试房间");
