@@ -44,7 +44,7 @@ struct EngineEnv {
   std::function<std::unique_ptr<IEngineTimer>(std::function<void()> onTick)> makeTimer;
   std::function<void(const std::string& line)> log;  // the daily log file
   std::string programDir;                            // with its trailing separator
-  std::string rechargeUrl;                           // shown in the gift result lines
+  std::string rechargeUrl;  // the recharge page of the gift result lines; "" = the constant table's
 };
 
 }  // namespace rk

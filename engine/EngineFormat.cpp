@@ -1,11 +1,14 @@
 #include "engine/EngineFormat.h"
 
+#include "shared/ConstUtils.h"
+
 namespace rk {
 
 TEngineFormat::TEngineFormat(const EngineEnv& env)
     : ctx_(env.programDir, env.clock ? *env.clock : static_cast<IClock&>(nullClock_),
            env.files ? *env.files : static_cast<IFileSystem&>(nullFiles_),
-           [url = env.rechargeUrl] { return url; }) {}
+           // The recharge page: the setting when given, else the constant table's entry 4.
+           [url = env.rechargeUrl] { return url.empty() ? GetConst(4) : url; }) {}
 
 std::string TEngineFormat::TimeText() const { return FormatClockTime(ctx_.clock.Now()); }
 

@@ -88,7 +88,7 @@ void TMessageHandler::OnGiftResult(Msg& m) {
   const std::int32_t code = m.I32(24);
   if (code <= 0) return;
   const std::string link =
-      Format("<a href=\"%s\" target=\"_blank\">点击充值</a>", {EscapeHtmlAttr(env_.rechargeUrl)});
+      Format("<a href=\"%s\" target=\"_blank\">点击充值</a>", {EscapeHtmlAttr(Ctx().payPage ? Ctx().payPage() : "")});
   std::string text;
   switch (code) {
     case 1: text = "房间禁止送礼"; break;

@@ -78,4 +78,8 @@ struct IClientEngine : public IUnknown {
   ~IClientEngine() = default;
 };
 
+// RoomEngine.dll's exports, as the host finds them by name.
+using CreateClientEngineFn = void(WINAPI*)(IClientEngine** engine);
+using SetApplicationFn = void(WINAPI*)(void* application);
+
 }  // namespace rk

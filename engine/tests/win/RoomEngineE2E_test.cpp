@@ -21,7 +21,7 @@ using rk::IClientViewSink;
 using rk::test::FakeViewSink;
 using ::testing::HasSubstr;
 
-using CreateClientEngineFn = void(WINAPI*)(IClientEngine**);
+using rk::CreateClientEngineFn;
 constexpr std::int32_t kLoopback = 0x0100007F;  // 127.0.0.1 in network order
 constexpr std::int32_t kRoomId = 10086, kOwner = 50, kGuest = 7;
 
