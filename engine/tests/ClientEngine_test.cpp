@@ -303,3 +303,45 @@ TEST_F(ClientEngineTest, GiftLinesArePacedByTheRoomAndDrainedWhenAUserLeaves) {
 
 }  // namespace
 }  // namespace rk::test
+
+namespace rk::test {
+namespace {
+
+TEST_F(ClientEngineTest, TheSinkVariableIsReadAnewForEveryCall) {
+  LogIn();
+  PacketWriter w = Msg(MSG_USER_LIST, 32 + 55 * 3);
+  w.I32(28, 3);
+  for (int i = 0; i < 3; ++i) WriteRecord(w, 32 + 55 * static_cast<std::size_t>(i), User(10 + i, "u"));
+  view.onCall = [&](const SinkCall& c) {
+    if (c.method == "OnUserEnter") sinkVar = nullptr;  // the window lets go of its sink
+  };
+  Deliver(w);
+  EXPECT_EQ(view.Count("OnUserEnter"), 1u);
+  EXPECT_NE(engine->FindUser(12), nullptr);  // the state is kept all the same
+  Tick(200000);                              // and the timer makes no call into nothing
+  EXPECT_EQ(view.calls.size(), 1u);
+}
+
+TEST_F(ClientEngineTest, ASinkMayReplaceTheEngineInsideItsLoginFailure) {
+  engine->AddServer(0x0100007F);
+  engine->EnterRoom(kRoom, kMe, "", "md5", 10086, 0);
+  view.onCall = [&](const SinkCall& c) {
+    if (c.method != "OnLoginFailed") return;
+    view.onCall = nullptr;
+    IClientEngine* old = engine;
+    old->DetachLink();
+    old->Release();
+    engine = CreateEngine(Env());  // as the room window does for its reconnect
+    engine->SetViewSink(&sinkVar);
+    engine->AddServer(0x0200007F);
+    engine->EnterRoom(kRoom, kMe, "", "md5", 10086, 0);
+  };
+  Connected(1);
+  ASSERT_NE(engine, nullptr);
+  EXPECT_EQ(link.connects.back(), "127.0.0.2:10086");
+  Connected();
+  EXPECT_EQ(link.SentTypes().back(), MSG_ROOM_LOGIN);
+}
+
+}  // namespace
+}  // namespace rk::test
