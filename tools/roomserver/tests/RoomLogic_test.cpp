@@ -162,6 +162,22 @@ TEST_F(RoomLogicTest, MicGiftAndAdministrationReachBothSides) {
   EXPECT_EQ(owner.engine->FindUser(7), nullptr);
 }
 
+TEST_F(RoomLogicTest, ALateComerGetsTheMicListAndOthersSeeHimLeave) {
+  Enter(guest, 7);
+  guest.engine->RequestMic(1);
+  pipe.Pump();
+  Member late{pipe, 3, clock};
+  Enter(late, 8);
+  const SinkCall start = late.view.Last("OnVideoStart");
+  EXPECT_EQ(start.Int(1), 7);
+  EXPECT_EQ(start.Int(5), 1);  // public mic
+  EXPECT_EQ(start.Int(6), 0);  // its index
+  late.engine->LeaveRoom();
+  pipe.Pump();
+  EXPECT_EQ(guest.view.Last("OnUserLeave").Int(0), 8);
+  EXPECT_EQ(guest.engine->FindUser(8), nullptr);
+}
+
 TEST_F(RoomLogicTest, SilenceTriggersTheWatchdog) {
   Enter(guest, 7);
   guest.engine->SendChat(0, "", 0, 0, "/silence");
