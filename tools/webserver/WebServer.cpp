@@ -18,6 +18,7 @@ namespace {
 constexpr std::size_t kPiece = 64 * 1024;
 constexpr std::uint64_t kMaxGenerated = std::uint64_t{1} << 40;
 constexpr int kMaxRouteDepth = 8;
+constexpr std::uint64_t kMaxPauseMs = 3600 * 1000;  // longer pauses are refused
 std::atomic<bool> g_stopping{false};
 
 int HexValue(char c) {
@@ -255,7 +256,9 @@ void WebServer::ServeTest(const std::string& path, const std::multimap<std::stri
     res.status = status;
     res.set_content(text + "\n", "text/plain");
   };
-  if (!Pause(NumberParam(params, "wait", 0), nullptr)) return fail(503, "stopping");
+  const std::uint64_t wait = NumberParam(params, "wait", 0);
+  if (wait > kMaxPauseMs || NumberParam(params, "ms", 0) > kMaxPauseMs) return fail(400, "pauses last at most an hour");
+  if (!Pause(wait, nullptr)) return fail(503, "stopping");
 
   if (kind == "log") {
     std::lock_guard<std::mutex> lock(logLock_);

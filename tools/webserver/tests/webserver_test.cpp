@@ -130,6 +130,8 @@ TEST(WebServer, StatusRedirectAndRoutes) {
       {"/_test/status/200", 200, ""},
       {"/_test/status/99", 400, ""},
       {"/_test/status/x", 400, ""},
+      {"/_test/status/200?wait=10000000000000", 400, ""},   // far beyond what a clock can add
+      {"/_test/bytes/10?piece=5&ms=10000000000000", 400, ""},
       {"/_test/redirect/307?to=/hello.txt", 307, "/hello.txt"},
       {"/_test/redirect?to=http://127.0.0.1:1/x", 302, "http://127.0.0.1:1/x"},
       {"/_test/redirect/200?to=/x", 400, ""},
