@@ -256,7 +256,9 @@ TEST_F(UpdaterServer, KytUpdaterUpdatesTheInstallationAndStartsTheLobbyFromIt) {
   info.nShow = SW_SHOWNORMAL;
   ASSERT_TRUE(ShellExecuteExA(&info)) << GetLastError();
   ASSERT_NE(info.hProcess, nullptr);
-  EXPECT_EQ(WaitForSingleObject(info.hProcess, 180000), WAIT_OBJECT_0);
+  const DWORD waited = WaitForSingleObject(info.hProcess, 180000);
+  EXPECT_EQ(waited, WAIT_OBJECT_0);
+  if (waited != WAIT_OBJECT_0) TerminateProcess(info.hProcess, 98);  // a hung updater ends with the test
   DWORD code = 99;
   GetExitCodeProcess(info.hProcess, &code);
   CloseHandle(info.hProcess);
