@@ -345,3 +345,31 @@ TEST_F(ClientEngineTest, ASinkMayReplaceTheEngineInsideItsLoginFailure) {
 
 }  // namespace
 }  // namespace rk::test
+
+namespace rk::test {
+namespace {
+
+TEST_F(ClientEngineTest, NoticeRepeatWaitsMoreThanFiveMinutesAcrossTheTickWrap) {
+  Drop();
+  clock.now = 0xFFFFFFFFu - 100000;  // the notice tick starts at construction, before the wrap
+  engine = CreateEngine(Env());
+  engine->SetViewSink(&sinkVar);
+  LogIn();
+  PacketWriter w = Msg(MSG_NOTICE_CHANGED, 34 + 4);
+  w.I16(28, 1);
+  w.LongText(30, "公告");
+  Deliver(w);
+  view.Reset();
+  for (std::uint32_t step = 0; step < 3; ++step) {  // 3 x 100000 ms, a keepalive reply in each
+    Tick(100000);
+    Deliver(Msg(MSG_KEEPALIVE_REPLY, 28).Take());
+  }
+  EXPECT_EQ(view.Count("OnChatText"), 0u);  // exactly 300000 ms
+  Tick(1);
+  EXPECT_EQ(view.Count("OnChatText"), 1u);
+  Tick(20);
+  EXPECT_EQ(view.Count("OnChatText"), 1u);
+}
+
+}  // namespace
+}  // namespace rk::test
