@@ -83,3 +83,9 @@ using CreateClientEngineFn = void(WINAPI*)(IClientEngine** engine);
 using SetApplicationFn = void(WINAPI*)(void* application);
 
 }  // namespace rk
+
+#ifdef _WIN32
+// Imported by the room client through RoomEngine.dll's import library: its application object at
+// start, nullptr at its end.
+extern "C" void WINAPI SetApplication(void* application);
+#endif
