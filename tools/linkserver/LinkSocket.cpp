@@ -1,5 +1,7 @@
 #include "tools/linkserver/LinkSocket.h"
 
+#include <cstdio>
+
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -216,6 +218,15 @@ void FramedConnection::ReadLoop() {
     }
     changed_.notify_all();
   }
+}
+
+bool WritePortFile(const char* path, int port) {
+  const std::string temp = std::string(path) + ".tmp";
+  FILE* f = std::fopen(temp.c_str(), "w");
+  if (!f) return false;
+  std::fprintf(f, "%d\n", port);
+  const bool ok = std::fclose(f) == 0;
+  return ok && std::rename(temp.c_str(), path) == 0;
 }
 
 }  // namespace rk::linkserver

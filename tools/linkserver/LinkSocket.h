@@ -90,4 +90,8 @@ class FramedConnection {
   std::thread reader_;
 };
 
+// Writes the listening port to path through a temporary file, so that a reader never sees half of it
+// (tools/serverctl waits for this file).
+bool WritePortFile(const char* path, int port);
+
 }  // namespace rk::linkserver

@@ -53,14 +53,6 @@ void Serve(int fd) {
   }
 }
 
-bool WritePortFile(const char* path, int port) {
-  std::string temp = std::string(path) + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "w");
-  if (!f) return false;
-  std::fprintf(f, "%d\n", port);
-  bool ok = std::fclose(f) == 0;
-  return ok && std::rename(temp.c_str(), path) == 0;
-}
 
 }  // namespace
 
@@ -83,7 +75,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "linkserver: cannot listen on 127.0.0.1:%d\n", port);
     return 1;
   }
-  if (portFile && !WritePortFile(portFile, control->Port())) {
+  if (portFile && !rk::linkserver::WritePortFile(portFile, control->Port())) {
     std::fprintf(stderr, "linkserver: cannot write %s\n", portFile);
     return 1;
   }

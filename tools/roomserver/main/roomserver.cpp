@@ -40,14 +40,6 @@ void Serve(rk::roomserver::RoomLogic& room, int id, std::shared_ptr<FramedConnec
   g_connections.erase(id);
 }
 
-bool WritePortFile(const char* path, int port) {
-  const std::string temp = std::string(path) + ".tmp";
-  FILE* f = std::fopen(temp.c_str(), "w");
-  if (!f) return false;
-  std::fprintf(f, "%d\n", port);
-  const bool ok = std::fclose(f) == 0;
-  return ok && std::rename(temp.c_str(), path) == 0;
-}
 
 }  // namespace
 
@@ -77,7 +69,7 @@ int main(int argc, char** argv) {
       [](int id) {
         if (auto c = Connection(id)) c->Shutdown();
       });
-  if (portFile && !WritePortFile(portFile, listener->Port())) {
+  if (portFile && !rk::linkserver::WritePortFile(portFile, listener->Port())) {
     std::fprintf(stderr, "roomserver: cannot write %s\n", portFile);
     return 1;
   }
