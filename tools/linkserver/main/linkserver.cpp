@@ -53,7 +53,6 @@ void Serve(int fd) {
   }
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -40,7 +40,6 @@ void Serve(rk::roomserver::RoomLogic& room, int id, std::shared_ptr<FramedConnec
   g_connections.erase(id);
 }
 
-
 }  // namespace
 
 int main(int argc, char** argv) {
