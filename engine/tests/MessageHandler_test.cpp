@@ -162,6 +162,59 @@ TEST_F(HandlerTest, MicDownNamesTheReasonAndTakesTheUserOffTheMic) {
   }
 }
 
+TEST_F(HandlerTest, MicAndVideoListsStartTheStreamsOfKnownUsers) {
+  auto micList = [&](std::uint32_t type, const std::vector<std::int32_t>& ids) {
+    view.Reset();
+    PacketWriter w = Msg(type, 32 + ids.size() * 62);
+    w.I32(28, static_cast<std::int32_t>(ids.size()));
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const std::size_t e = 32 + i * 62;
+      w.I32(e, ids[i]);
+      w.FixedText(e + 4, 31, "麦" + std::to_string(ids[i]));
+      w.I16(e + 36, 77);  // not read
+      w.I16(e + 38, 1);
+      w.I16(e + 42, static_cast<std::int16_t>(i));
+      w.U32(e + 44, 0x0100000A);
+      w.U32(e + 48, 0x0200000A);
+      w.U16(e + 52, 9000);
+    }
+    Deliver(w);
+    std::vector<std::int64_t> started;
+    for (const auto& c : view.CallsOf("OnVideoStart")) started.push_back(c.Int(1));
+    return started;
+  };
+  // Unknown users are skipped; the second list also skips my own entry.
+  EXPECT_THAT(micList(MSG_MIC_LIST, {1, 55, kMe}), ElementsAre(1, kMe));
+  EXPECT_EQ(view.Count("OnUserMicState"), 2u);
+  const SinkCall first = view.CallsOf("OnVideoStart")[0];
+  EXPECT_THAT((std::vector<std::int64_t>{first.Int(0), first.Int(3), first.Int(4), first.Int(5), first.Int(6),
+                                         first.Int(7), first.Int(8), first.Int(9)}),
+              ElementsAre(0, 30, 1010, 1, 0, 0x0100000A, 0x0200000A, 9000));  // role and VIP from the table
+  EXPECT_EQ(first.Text(2), "麦1");
+  EXPECT_THAT(micList(MSG_MIC_LIST_2, {kMe, 2}), ElementsAre(2));
+  EXPECT_EQ(view.Last("OnVideoStart").Int(6), 1);
+
+  auto videoList = [&](std::int32_t id) {
+    view.Reset();
+    PacketWriter w = Msg(MSG_VIDEO_LIST, 104);
+    w.I32(56, id);
+    w.FixedText(60, 31, "乙");
+    w.I16(92, 3);
+    w.U32(94, 0x0300000A);
+    w.U32(98, 0x0400000A);
+    w.U16(102, 9100);
+    Deliver(w);
+    return view.Count("OnVideoStart");
+  };
+  EXPECT_EQ(videoList(kMe), 0u);
+  EXPECT_EQ(videoList(55), 0u);
+  ASSERT_EQ(videoList(2), 1u);
+  const SinkCall v = view.Last("OnVideoStart");
+  EXPECT_THAT((std::vector<std::int64_t>{v.Int(0), v.Int(1), v.Int(3), v.Int(4), v.Int(5), v.Int(6), v.Int(7),
+                                         v.Int(8), v.Int(9)}),
+              ElementsAre(0, 2, 1, 100, 3, -1, 0x0300000A, 0x0400000A, 9100));
+}
+
 TEST_F(HandlerTest, MicStatusMovesUsersOntoTheMicsAndKeepsTheOwnStream) {
   auto status = [&](std::int32_t actor, std::int32_t target, std::int16_t from, std::int16_t to) {
     view.Reset();
