@@ -58,34 +58,74 @@ void CssSheet::Clear() {
   universal_.clear();
 }
 
-void CssSheet::AddSelector(std::u16string_view sel, std::u16string_view decls) {
-  sel = Trim(sel);
-  if (sel.empty() || rules_.size() >= kMaxRules) return;
-  Rule r;
-  size_t i = 0;
-  if (sel[0] == u'*') {
-    i = 1;
+namespace {
+// Reads one compound ("td", ".x", "font.red#me", "*") from sel at i; false when it is not one.
+bool ReadCompound(std::u16string_view sel, size_t& i, std::u16string& tag, std::u16string& cls,
+                  std::u16string& id) {
+  if (i < sel.size() && sel[i] == u'*') {
+    ++i;
   } else {
     size_t start = i;
     while (i < sel.size() && IsNameChar(sel[i])) ++i;
-    r.tag = AsciiLower(sel.substr(start, i - start));
+    tag = AsciiLower(sel.substr(start, i - start));
   }
-  while (i < sel.size()) {
+  bool any = !tag.empty() || (i > 0 && sel[i - 1] == u'*');
+  while (i < sel.size() && sel[i] != u' ' && sel[i] != u'\t' && sel[i] != u'\n' && sel[i] != u'\r') {
     char16_t k = sel[i];
-    if (k != u'.' && k != u'#') return;  // combinators, pseudo-classes, attributes: not supported
+    if (k != u'.' && k != u'#') return false;  // combinators, pseudo-classes, attributes: not supported
     size_t start = ++i;
     while (i < sel.size() && IsNameChar(sel[i])) ++i;
-    if (i == start) return;
+    if (i == start) return false;
     std::u16string name = AsciiLower(sel.substr(start, i - start));
-    if (k == u'.') {
-      if (!r.cls.empty()) return;
-      r.cls = name;
-    } else {
-      if (!r.id.empty()) return;
-      r.id = name;
-    }
+    std::u16string& slot = k == u'.' ? cls : id;
+    if (!slot.empty()) return false;
+    slot = std::move(name);
+    any = true;
   }
-  r.specificity = (r.id.empty() ? 0 : 100) + (r.cls.empty() ? 0 : 10) + (r.tag.empty() ? 0 : 1);
+  return any;
+}
+
+int Specificity(const std::u16string& tag, const std::u16string& cls, const std::u16string& id) {
+  return (id.empty() ? 0 : 100) + (cls.empty() ? 0 : 10) + (tag.empty() ? 0 : 1);
+}
+
+bool IsSpace(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r'; }
+}  // namespace
+
+bool CssSheet::Compound::Matches(const Node& el) const {
+  if (!tag.empty() && tag != el.name()) return false;
+  if (!id.empty()) {
+    const auto* v = el.Attr(u"id");
+    if (!v || AsciiLower(*v) != id) return false;
+  }
+  if (!cls.empty()) {
+    auto classes = ClassList(el);
+    if (std::find(classes.begin(), classes.end(), cls) == classes.end()) return false;
+  }
+  return true;
+}
+
+void CssSheet::AddSelector(std::u16string_view sel, std::u16string_view decls) {
+  static constexpr size_t kMaxCompounds = 8;
+  sel = Trim(sel);
+  if (sel.empty() || rules_.size() >= kMaxRules) return;
+  Rule r;
+  std::vector<Compound> chain;
+  size_t i = 0;
+  while (i < sel.size()) {
+    if (chain.size() >= kMaxCompounds) return;
+    Compound c;
+    if (!ReadCompound(sel, i, c.tag, c.cls, c.id)) return;
+    chain.push_back(std::move(c));
+    while (i < sel.size() && IsSpace(sel[i])) ++i;
+  }
+  if (chain.empty()) return;
+  for (const Compound& c : chain) r.specificity += Specificity(c.tag, c.cls, c.id);
+  r.tag = std::move(chain.back().tag);
+  r.cls = std::move(chain.back().cls);
+  r.id = std::move(chain.back().id);
+  chain.pop_back();
+  r.ancestors = std::move(chain);
   r.declarations = std::u16string(decls);
   size_t index = rules_.size();
   if (!r.id.empty()) byId_[r.id].push_back(index);
@@ -146,6 +186,13 @@ void CssSheet::Apply(const Node& el, ComputedStyle& style, int parentSizePx) con
     if (!r.tag.empty() && r.tag != el.name()) return false;
     if (!r.id.empty() && r.id != id) return false;
     if (!r.cls.empty() && std::find(classes.begin(), classes.end(), r.cls) == classes.end()) return false;
+    // Ancestors, innermost first: the nearest match is as good as any further out (depth is bounded).
+    const Node* up = el.parent();
+    for (size_t k = r.ancestors.size(); k-- > 0;) {
+      while (up && !r.ancestors[k].Matches(*up)) up = up->parent();
+      if (!up) return false;
+      up = up->parent();
+    }
     return true;
   };
   take(universal_, matches);

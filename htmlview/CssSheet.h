@@ -1,5 +1,6 @@
 // The rules of a page's STYLE elements: element, class and id selectors (and their compounds),
-// applied in cascade order. Other selectors are ignored.
+// also behind ancestors (".list td", "table td a"), applied in cascade order. Other selectors are
+// ignored.
 #pragma once
 #include <string>
 #include <string_view>
@@ -21,8 +22,13 @@ class CssSheet {
   size_t size() const { return rules_.size(); }
 
  private:
-  struct Rule {
+  struct Compound {
     std::u16string tag, cls, id;  // lower case; empty = any
+    bool Matches(const Node& el) const;
+  };
+  struct Rule {
+    std::u16string tag, cls, id;  // the element's own compound, as above
+    std::vector<Compound> ancestors;  // outermost first; each must be an ancestor of the next
     int specificity = 0;
     std::u16string declarations;
   };

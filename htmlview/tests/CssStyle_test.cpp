@@ -88,5 +88,36 @@ TEST(Css, SheetRulesApplyByElementClassAndIdInCascadeOrder) {
   }
 }
 
+TEST(Css, DescendantSelectorsMatchAnyAncestorAndOutweighTheirParts) {
+  CssSheet sheet;
+  sheet.Parse(u".note TD{color:#000001} table td{color:#000002} td{color:#000003} .box .in span{color:#000004} "
+              u"div > span{color:#000005} div  span  {color:#000006} span:hover b{color:#000007}");
+  auto root = MakeElement(u"div");
+  ParseFragment(u"<table class=note><tr><td id=a>a</td></tr></table>"
+                u"<table><tr><td id=b>b</td></tr></table>"
+                u"<div class=box><p class=in><font><span id=c>c</span></font></p></div>"
+                u"<p class=in><span id=d>d</span></p>"
+                u"<b id=e>e</b>",
+                *root);
+  struct Case {
+    const char16_t* id;
+    std::uint32_t color;
+  } cases[] = {{u"a", 0x000001}, {u"b", 0x000002}, {u"c", 0x000004}, {u"d", 0x000006}, {u"e", 0x000000}};
+  for (const Case& c : cases) {
+    const Node* el = nullptr;
+    std::vector<const Node*> todo{root.get()};
+    while (!todo.empty() && !el) {
+      const Node* n = todo.back();
+      todo.pop_back();
+      if (const auto* v = n->Attr(u"id"); v && *v == c.id) el = n;
+      for (const auto& ch : n->children()) todo.push_back(ch.get());
+    }
+    ASSERT_NE(el, nullptr);
+    ComputedStyle s;
+    sheet.Apply(*el, s, 12);
+    EXPECT_EQ(s.color, c.color) << std::string(c.id, c.id + 1);
+  }
+}
+
 }  // namespace
 }  // namespace rk::html
