@@ -206,6 +206,23 @@ TEST_F(ViewWindow, HitTestingAtAUserLinkReturnsThatLink) {
   EXPECT_EQ(HtmlDocument::Attribute(*hit, "class"), "nickrgb");
 }
 
+TEST_F(ViewWindow, TheCursorIsAHandOverLinksAndAnArrowElsewhere) {
+  const Box* plain = view_.document().layout().texts().at(0);
+  struct Case {
+    POINT at;
+    LPCSTR cursor;
+  } cases[] = {{LinkPoint("id:1234:小明"), IDC_HAND},
+               {{plain->x + 2, plain->y + 2 - view_.scrollY()}, IDC_ARROW},
+               {LinkPoint("rm:agree_77"), IDC_HAND}};
+  for (const Case& c : cases) {
+    POINT screen = c.at;
+    ClientToScreen(view_.hwnd(), &screen);
+    ASSERT_TRUE(SetCursorPos(screen.x, screen.y));
+    SendMessageW(view_.hwnd(), WM_SETCURSOR, reinterpret_cast<WPARAM>(view_.hwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), LoadCursor(nullptr, c.cursor)) << c.at.x << "," << c.at.y;
+  }
+}
+
 TEST_F(ViewWindow, SelectionAndCopyPutTheTextOnTheClipboard) {
   Key('A', true);
   Key('C', true);
