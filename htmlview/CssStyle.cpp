@@ -1,5 +1,6 @@
 #include "htmlview/CssStyle.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "htmlview/HtmlDom.h"
@@ -113,6 +114,24 @@ bool IsWeight(std::u16string_view lower, bool& bold) {
   return false;
 }
 
+// "normal", a length or percentage of the font size, or a bare factor of it.
+void ApplyLineHeight(std::u16string_view v, ComputedStyle& s) {
+  std::u16string lower = AsciiLower(Trim(v));
+  Length l;
+  if (lower == u"normal") {
+    s.lineHeightPx = -1;
+    s.lineHeightPermille = 0;
+  } else if (!lower.empty() && ((lower.back() >= u'0' && lower.back() <= u'9') || lower.back() == u'.')) {
+    if (ParseLength(lower + u"em", 1000, l) && l.value > 0) {
+      s.lineHeightPermille = std::min(l.value, 20000);
+      s.lineHeightPx = -1;
+    }
+  } else if (ParseLength(lower, s.sizePx, l)) {
+    s.lineHeightPx = std::min(l.percent ? l.Resolve(s.sizePx) : l.value, 2000);
+    s.lineHeightPermille = 0;
+  }
+}
+
 // "font" shorthand with any subset of style, weight, size[/line-height] and family list.
 void ApplyFont(std::u16string_view v, ComputedStyle& s, int parent) {
   auto words = SplitWords(v);
@@ -138,6 +157,9 @@ void ApplyFont(std::u16string_view v, ComputedStyle& s, int parent) {
     if (ParseFontSize(w.substr(0, slash), parent, px)) {
       s.sizePx = px;
       sawSize = true;
+      s.lineHeightPx = -1;
+      s.lineHeightPermille = 0;
+      if (slash != std::u16string_view::npos) ApplyLineHeight(w.substr(slash + 1), s);
       ++i;
       break;
     }
@@ -224,6 +246,8 @@ ComputedStyle ComputedStyle::Inherit() const {
   c.color = color;
   c.nowrap = nowrap;
   c.align = align;
+  c.lineHeightPx = lineHeightPx;
+  c.lineHeightPermille = lineHeightPermille;
   return c;
 }
 
@@ -321,6 +345,8 @@ void ApplyDeclaration(std::u16string_view property, std::u16string_view value, C
     ApplyBackground(v, s);
   } else if (p == u"font") {
     ApplyFont(v, s, parent);
+  } else if (p == u"line-height") {
+    ApplyLineHeight(v, s);
   } else if (p == u"font-size") {
     if (ParseFontSize(v, parent, px)) s.sizePx = px;
   } else if (p == u"font-family") {

@@ -33,6 +33,8 @@ struct ComputedStyle {
   std::uint32_t color = kBlack;  // 0xRRGGBB
   bool nowrap = false;
   TextAlign align = TextAlign::Left;
+  int lineHeightPx = -1;      // -1: normal
+  int lineHeightPermille = 0;  // a bare factor of the font size, when not 0 (inherited as a factor)
   // Not inherited.
   Display display = Display::Inline;
   Float floating = Float::None;
@@ -44,6 +46,8 @@ struct ComputedStyle {
   Length width, height;
   bool overflowHidden = false;
 
+  // The line height in pixels, or -1 for the font's own.
+  int LineHeight() const { return lineHeightPermille > 0 ? static_cast<int>(1LL * sizePx * lineHeightPermille / 1000) : lineHeightPx; }
   // A child's starting point: the inherited part of this style.
   ComputedStyle Inherit() const;
 };

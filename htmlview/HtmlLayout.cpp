@@ -451,6 +451,11 @@ class Flow {
     if (pieces.empty() && !hasBreak) return;
     const FontMetrics& strut = im_.Metrics(strut_);
     int above = strut.ascent, below = strut.descent, width = 0;
+    // A taller line height spreads its leading evenly above and below the strut.
+    if (int leading = style_.LineHeight() - (strut.ascent + strut.descent); leading > 0) {
+      above += leading / 2;
+      below += leading - leading / 2;
+    }
     for (auto& pc : pieces) {
       if (pc.it->kind == Item::Text) {
         for (size_t k = pc.a; k < pc.b; ++k) pc.w += pc.it->adv[k];

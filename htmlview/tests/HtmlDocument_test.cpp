@@ -152,6 +152,31 @@ TEST(Layout, InlinePaddingMakesRoomAndFloatsSitSideBySide) {
   EXPECT_EQ(t[4]->baseline, t[0]->baseline);
 }
 
+TEST(Layout, LineHeightSpreadsLeadingAroundTheTextAndIsInherited) {
+  struct Case {
+    const char* style;
+    int lineHeight;  // of a 12px font whose own lines are 12px high
+  } cases[] = {{"", 12},
+               {"line-height:20px", 20},
+               {"line-height:150%", 18},
+               {"line-height:2", 24},
+               {"font:12px/30px 宋体", 30},
+               {"line-height:5px", 12},  // never shorter than the text
+               {"line-height:20px; font:12px 宋体", 12},
+               {"line-height:bogus", 12}};
+  for (const Case& c : cases) {
+    Page p(400, 300);
+    p.doc.AppendFragment(std::string("<DIV style=\"font-size:12px; ") + c.style + "\">甲<BR>乙<SPAN>丙</SPAN></DIV>");
+    auto lines = Boxes(p.doc, Box::Line);
+    ASSERT_EQ(lines.size(), 2u) << c.style;
+    EXPECT_EQ(lines[0]->h, c.lineHeight) << c.style;
+    EXPECT_EQ(lines[1]->y, lines[0]->y + c.lineHeight) << c.style;
+    auto t = Boxes(p.doc, Box::Text);
+    ASSERT_EQ(t.size(), 3u);
+    EXPECT_EQ(t[0]->y - lines[0]->y, (c.lineHeight - 12) / 2) << c.style;  // text sits in the middle
+  }
+}
+
 TEST(Layout, InlineBackgroundsGoBehindTheirText) {
   Page p(400, 100);
   p.doc.AppendFragment("<SPAN style=\"background-color:#FFFF00\">黄<B>粗</B></SPAN>白");
