@@ -712,12 +712,12 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
       for (size_t c = 0; c < r.size(); ++c) {
         Cell& cell = r[c];
         int w = widths ? spanWidth(*widths, cell) - 2 * pad : inner - 2 * pad;
-        // A cell's height is known when it says so in pixels, or when it is the only row of a table
-        // of known height (the tip bar's tables of height 100%).
+        // A cell's height is known when it says so in pixels, in percent of a table of known height,
+        // or when it is the only row of such a table (the tip bar's tables of height 100%).
         int cellH = cell.style->height.percent ? -1 : cell.style->height.value;
-        if (specH >= 0 && rows.size() == 1 && (cell.style->height.percent || cell.style->height.Auto()))
-          cellH = std::max(0, cell.style->height.percent ? cell.style->height.Resolve(specH - 2 * spacing)
-                                                         : specH - 2 * spacing);
+        int rowsH = specH - spacing * static_cast<int>(rows.size() + 1);
+        if (specH >= 0 && (cell.style->height.percent || (rows.size() == 1 && cell.style->height.Auto())))
+          cellH = std::max(0, cell.style->height.percent ? cell.style->height.Resolve(rowsH) : rowsH);
         ComputedStyle cellStyle = *cell.style;
         cellStyle.width = Length{};
         cellStyle.height = cellH >= 0 ? Length{cellH, false} : Length{};
@@ -762,14 +762,23 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
   }
   --tableDepth;
   std::vector<int> rowH(rows.size(), 0);
+  std::vector<bool> rowSized(rows.size(), false);  // a cell of the row gives its height
   long long totalH = spacing * static_cast<long long>(rows.size() + 1);
+  size_t free = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
-    for (auto& cell : rows[r]) rowH[r] = std::max({rowH[r], cell.contentH, cell.minH});
+    for (auto& cell : rows[r]) {
+      rowH[r] = std::max({rowH[r], cell.contentH, cell.minH});
+      if (cell.minH > 0) rowSized[r] = true;
+    }
     totalH += rowH[r];
+    if (!rowSized[r]) ++free;
   }
+  // A table taller than its rows gives the rest to the rows without a height, or else to all.
   if (specH > totalH && !rows.empty()) {
     long long extra = specH - totalH;
-    for (size_t r = 0; r < rows.size(); ++r) rowH[r] += static_cast<int>(extra / static_cast<long long>(rows.size()));
+    size_t share = free > 0 ? free : rows.size();
+    for (size_t r = 0; r < rows.size(); ++r)
+      if (free == 0 || !rowSized[r]) rowH[r] += static_cast<int>(extra / static_cast<long long>(share));
     totalH = specH;
   }
   auto b = std::make_unique<Box>();

@@ -206,6 +206,26 @@ TEST(Layout, TablesShareTheWidthAndCentreCellsVertically) {
   EXPECT_EQ(texts[0]->y, texts[1]->y + texts[1]->h / 2);
 }
 
+TEST(Layout, PercentHeightsShareATableOfKnownHeightAmongItsRows) {
+  struct Case {
+    const char* rows;
+    std::vector<int> heights;  // of the cells, in a table 200 high
+  } cases[] = {{"<TR><TD height=\"25%\">a</TD></TR><TR><TD height=\"75%\">b</TD></TR>", {50, 150}},
+               {"<TR><TD height=\"20%\">a</TD></TR><TR><TD>b</TD></TR>", {40, 160}},  // the rest to the free row
+               {"<TR><TD style=\"height:10%\">a</TD><TD>x</TD></TR><TR><TD>b</TD><TD>y</TD></TR>"
+                "<TR><TD>c</TD><TD>z</TD></TR>",
+                {20, 20, 90, 90, 90, 90}},
+               {"<TR><TD>a</TD></TR><TR><TD>b</TD></TR>", {100, 100}}};
+  for (const Case& c : cases) {
+    Page p(300, 300);
+    p.doc.AppendFragment(std::string("<TABLE height=200 cellpadding=0 cellspacing=0>") + c.rows + "</TABLE>");
+    const Box& table = *p.doc.RootBox().children.at(0);
+    EXPECT_EQ(table.h, 200) << c.rows;
+    ASSERT_EQ(table.children.size(), c.heights.size()) << c.rows;
+    for (size_t k = 0; k < c.heights.size(); ++k) EXPECT_EQ(table.children[k]->h, c.heights[k]) << c.rows << " " << k;
+  }
+}
+
 TEST(Layout, ASpanningCellCoversItsColumns) {
   Page p(300, 100);
   p.doc.AppendFragment("<TABLE cellpadding=0 cellspacing=2><TR><TD colspan=2>一二三四五六</TD></TR><TR><TD>甲</TD>"
