@@ -1,6 +1,9 @@
 #include "tools/linkserver/LinkSocket.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -227,6 +230,37 @@ bool WritePortFile(const char* path, int port) {
   std::fprintf(f, "%d\n", port);
   const bool ok = std::fclose(f) == 0;
   return ok && std::rename(temp.c_str(), path) == 0;
+}
+
+std::unique_ptr<Listener> StartServer(const char* name, int argc, char** argv, int& exitCode) {
+  int port = 0;
+  const char* portFile = nullptr;
+  for (int i = 1; i < argc; i += 2) {
+    if (i + 1 < argc && std::strcmp(argv[i], "--port") == 0) {
+      port = std::atoi(argv[i + 1]);
+    } else if (i + 1 < argc && std::strcmp(argv[i], "--port-file") == 0) {
+      portFile = argv[i + 1];
+    } else {
+      std::fprintf(stderr, "usage: %s [--port N] [--port-file FILE]\n", name);
+      exitCode = 2;
+      return nullptr;
+    }
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+  auto listener = Listener::Open(port, 64);
+  if (!listener) {
+    std::fprintf(stderr, "%s: cannot listen on 127.0.0.1:%d\n", name, port);
+    exitCode = 1;
+    return nullptr;
+  }
+  if (portFile && !WritePortFile(portFile, listener->Port())) {
+    std::fprintf(stderr, "%s: cannot write %s\n", name, portFile);
+    exitCode = 1;
+    return nullptr;
+  }
+  std::printf("%s on 127.0.0.1:%d\n", name, listener->Port());
+  std::fflush(stdout);
+  return listener;
 }
 
 }  // namespace rk::linkserver

@@ -94,4 +94,9 @@ class FramedConnection {
 // (tools/serverctl waits for this file).
 bool WritePortFile(const char* path, int port);
 
+// The start of a test server's main: takes "--port N --port-file FILE", ignores SIGPIPE, listens on
+// 127.0.0.1 and writes the port file. On failure prints why under the server's name, sets exitCode
+// (2 for bad arguments, 1 otherwise) and returns nullptr.
+std::unique_ptr<Listener> StartServer(const char* name, int argc, char** argv, int& exitCode);
+
 }  // namespace rk::linkserver

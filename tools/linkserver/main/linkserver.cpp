@@ -56,30 +56,9 @@ void Serve(int fd) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  int port = 0;
-  const char* portFile = nullptr;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--port") == 0) {
-      port = std::atoi(argv[i + 1]);
-    } else if (std::strcmp(argv[i], "--port-file") == 0) {
-      portFile = argv[i + 1];
-    } else {
-      std::fprintf(stderr, "usage: linkserver [--port N] [--port-file FILE]\n");
-      return 2;
-    }
-  }
-  ::signal(SIGPIPE, SIG_IGN);
-  auto control = rk::linkserver::Listener::Open(port, 64);
-  if (!control) {
-    std::fprintf(stderr, "linkserver: cannot listen on 127.0.0.1:%d\n", port);
-    return 1;
-  }
-  if (portFile && !rk::linkserver::WritePortFile(portFile, control->Port())) {
-    std::fprintf(stderr, "linkserver: cannot write %s\n", portFile);
-    return 1;
-  }
-  std::printf("linkserver on 127.0.0.1:%d\n", control->Port());
-  std::fflush(stdout);
+  int exitCode = 0;
+  auto control = rk::linkserver::StartServer("linkserver", argc, argv, exitCode);
+  if (!control) return exitCode;
   for (;;) {
     int fd = control->Accept(1000);
     if (fd >= 0) std::thread(Serve, fd).detach();

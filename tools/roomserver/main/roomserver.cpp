@@ -43,24 +43,9 @@ void Serve(rk::roomserver::RoomLogic& room, int id, std::shared_ptr<FramedConnec
 }  // namespace
 
 int main(int argc, char** argv) {
-  int port = 0;
-  const char* portFile = nullptr;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    if (std::strcmp(argv[i], "--port") == 0) {
-      port = std::atoi(argv[i + 1]);
-    } else if (std::strcmp(argv[i], "--port-file") == 0) {
-      portFile = argv[i + 1];
-    } else {
-      std::fprintf(stderr, "usage: roomserver [--port N] [--port-file FILE]\n");
-      return 2;
-    }
-  }
-  ::signal(SIGPIPE, SIG_IGN);
-  auto listener = rk::linkserver::Listener::Open(port, 64);
-  if (!listener) {
-    std::fprintf(stderr, "roomserver: cannot listen on 127.0.0.1:%d\n", port);
-    return 1;
-  }
+  int exitCode = 0;
+  auto listener = rk::linkserver::StartServer("roomserver", argc, argv, exitCode);
+  if (!listener) return exitCode;
   rk::roomserver::RoomLogic room(
       [](int id, const std::string& message) {
         if (auto c = Connection(id)) c->Send(message);
@@ -68,12 +53,6 @@ int main(int argc, char** argv) {
       [](int id) {
         if (auto c = Connection(id)) c->Shutdown();
       });
-  if (portFile && !rk::linkserver::WritePortFile(portFile, listener->Port())) {
-    std::fprintf(stderr, "roomserver: cannot write %s\n", portFile);
-    return 1;
-  }
-  std::printf("roomserver on 127.0.0.1:%d\n", listener->Port());
-  std::fflush(stdout);
   for (int next = 1;; ++next) {
     const int fd = listener->Accept(1000);
     if (fd < 0) continue;
