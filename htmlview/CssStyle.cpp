@@ -132,6 +132,29 @@ void ApplyLineHeight(std::u16string_view v, ComputedStyle& s) {
   }
 }
 
+// "border" and its parts for every side: width, style and colour in any order.
+void ApplyBorder(std::u16string_view v, ComputedStyle& s, bool width, bool style, bool color) {
+  s.borderSet = true;
+  for (auto w : SplitWords(v)) {
+    std::u16string lw = AsciiLower(w);
+    Length l;
+    std::uint32_t c;
+    if (width && (lw == u"thin" || lw == u"medium" || lw == u"thick")) {
+      s.borderWidth = lw == u"thin" ? 1 : lw == u"medium" ? 3 : 5;
+    } else if (width && ParseLength(w, s.sizePx, l) && !l.percent) {
+      s.borderWidth = std::min(l.value, 100);
+    } else if (style && (lw == u"none" || lw == u"hidden")) {
+      s.borderDrawn = false;
+    } else if (style && (lw == u"solid" || lw == u"dotted" || lw == u"dashed" || lw == u"double" ||
+                         lw == u"groove" || lw == u"ridge" || lw == u"inset" || lw == u"outset")) {
+      s.borderDrawn = true;
+    } else if (color && ParseColor(w, c)) {
+      s.hasBorderColor = true;
+      s.borderColor = c;
+    }
+  }
+}
+
 // "font" shorthand with any subset of style, weight, size[/line-height] and family list.
 void ApplyFont(std::u16string_view v, ComputedStyle& s, int parent) {
   auto words = SplitWords(v);
@@ -345,6 +368,13 @@ void ApplyDeclaration(std::u16string_view property, std::u16string_view value, C
     ApplyBackground(v, s);
   } else if (p == u"font") {
     ApplyFont(v, s, parent);
+  } else if (p == u"border") {
+    s.borderWidth = -1;
+    s.borderDrawn = false;
+    s.hasBorderColor = false;
+    ApplyBorder(v, s, true, true, true);
+  } else if (p == u"border-width" || p == u"border-style" || p == u"border-color") {
+    ApplyBorder(v, s, p == u"border-width", p == u"border-style", p == u"border-color");
   } else if (p == u"line-height") {
     ApplyLineHeight(v, s);
   } else if (p == u"font-size") {

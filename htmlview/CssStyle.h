@@ -45,6 +45,13 @@ struct ComputedStyle {
   Edges margin, padding;
   Length width, height;
   bool overflowHidden = false;
+  // The border, the same on every side: drawn only with a style; width -1 is "medium".
+  int borderWidth = -1;
+  bool borderDrawn = false;
+  bool borderSet = false;  // a border declaration was read
+  bool hasBorderColor = false;  // else the text colour
+  std::uint32_t borderColor = kBlack;
+  int BorderWidth() const { return borderDrawn ? (borderWidth < 0 ? 3 : borderWidth) : 0; }
 
   // The line height in pixels, or -1 for the font's own.
   int LineHeight() const { return lineHeightPermille > 0 ? static_cast<int>(1LL * sizePx * lineHeightPermille / 1000) : lineHeightPx; }

@@ -660,6 +660,17 @@ std::unique_ptr<Box> Layout::Impl::LayoutBlock(Node& n, const ComputedStyle& cs,
 std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs, int availW, int definiteH) {
   int pad = AttrInt(t, u"cellpadding", 1, 0, 200);
   int spacing = AttrInt(t, u"cellspacing", 2, 0, 200);
+  // BORDER=n frames the table with n pixels and every cell with one; the style's border overrides.
+  int frameAttr = AttrInt(t, u"border", 0, 0, 100);
+  std::uint32_t frameColor = 0x808080;
+  if (const auto* v = t.Attr(u"bordercolor")) ParseColor(*v, frameColor);
+  auto borderOf = [&](const ComputedStyle& s, int byAttr, int& width, std::uint32_t& color) {
+    width = s.borderSet ? s.BorderWidth() : byAttr;
+    color = !s.borderSet ? frameColor : s.hasBorderColor ? s.borderColor : s.color;
+  };
+  int frame;
+  std::uint32_t frameRgb;
+  borderOf(cs, frameAttr, frame, frameRgb);
   struct Cell {
     Node* node;
     const ComputedStyle* style;
@@ -699,7 +710,8 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
     if (!r.empty()) cols = std::max(cols, r.back().col + r.back().span);
   int specW = cs.width.percent && IsIndefinite(availW) ? -1 : cs.width.Resolve(availW);
   int specH = cs.height.percent && definiteH < 0 ? -1 : cs.height.Resolve(std::max(definiteH, 0));
-  int gaps = spacing * static_cast<int>(cols + 1);
+  if (specH >= 0) specH = std::max(0, specH - 2 * frame);
+  int gaps = spacing * static_cast<int>(cols + 1) + 2 * frame;
   int inner = std::max(0, (specW >= 0 ? specW : availW) - gaps);
   ++tableDepth;
   auto spanWidth = [&](const std::vector<int>& widths, const Cell& cell) {
@@ -719,16 +731,21 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
         if (specH >= 0 && (cell.style->height.percent || (rows.size() == 1 && cell.style->height.Auto())))
           cellH = std::max(0, cell.style->height.percent ? cell.style->height.Resolve(rowsH) : rowsH);
         ComputedStyle cellStyle = *cell.style;
+        int edge;
+        std::uint32_t edgeRgb;
+        borderOf(cellStyle, frameAttr > 0 ? 1 : 0, edge, edgeRgb);
         cellStyle.width = Length{};
         cellStyle.height = cellH >= 0 ? Length{cellH, false} : Length{};
-        cellStyle.padding = {pad, pad, pad, pad};
+        cellStyle.padding = {pad + edge, pad + edge, pad + edge, pad + edge};
         cellStyle.margin = {};
         cell.box = LayoutBlock(*cell.node, cellStyle, std::max(w, 0) + 2 * pad, -1, !widths);
+        cell.box->border = edge;
+        cell.box->borderColor = edgeRgb;
         cell.used = cell.box->w;
         if (!cell.style->width.Auto() && !cell.style->width.percent) cell.used = std::max(cell.used, cell.style->width.value);
         // Natural height of the content, for vertical alignment inside the row.
         const auto& kids = cell.box->children;
-        cell.contentH = kids.empty() ? 2 * pad : kids.back()->y + kids.back()->h - cell.box->y + pad;
+        cell.contentH = kids.empty() ? 2 * (pad + edge) : kids.back()->y + kids.back()->h - cell.box->y + pad + edge;
         cell.minH = std::max(cellH, 0);
       }
   };
@@ -763,7 +780,7 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
   --tableDepth;
   std::vector<int> rowH(rows.size(), 0);
   std::vector<bool> rowSized(rows.size(), false);  // a cell of the row gives its height
-  long long totalH = spacing * static_cast<long long>(rows.size() + 1);
+  long long totalH = spacing * static_cast<long long>(rows.size() + 1);  // inside the frame
   size_t free = 0;
   for (size_t r = 0; r < rows.size(); ++r) {
     for (auto& cell : rows[r]) {
@@ -787,16 +804,18 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
   b->x = cs.margin.left;
   b->y = cs.margin.top;
   b->w = static_cast<int>(std::min<long long>(target + gaps, 1 << 24));
-  b->h = static_cast<int>(std::min<long long>(totalH, 1 << 24));
+  b->h = static_cast<int>(std::min<long long>(totalH + 2 * frame, 1 << 24));
+  b->border = frame;
+  b->borderColor = frameRgb;
   b->hasBackground = cs.hasBackground;
   b->background = cs.background;
   if (!cs.backgroundImage.empty()) b->backgroundImage = CheckedPath(cs.backgroundImage);
   std::vector<int> colX(cols, 0);
-  for (size_t c = 0, x = static_cast<size_t>(b->x + spacing); c < cols; ++c) {
+  for (size_t c = 0, x = static_cast<size_t>(b->x + frame + spacing); c < cols; ++c) {
     colX[c] = static_cast<int>(x);
     x += static_cast<size_t>(colW[c] + spacing);
   }
-  int y = b->y + spacing;
+  int y = b->y + frame + spacing;
   for (size_t r = 0; r < rows.size(); ++r) {
     for (size_t c = 0; c < rows[r].size(); ++c) {
       Cell& cell = rows[r][c];

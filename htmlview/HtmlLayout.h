@@ -37,6 +37,8 @@ struct Box {
   std::uint32_t background = 0xFFFFFF;
   std::u16string backgroundImage;  // checked local path, empty when none
   bool clip = false;
+  int border = 0;  // width of a frame drawn inside the box
+  std::uint32_t borderColor = 0;
   std::unique_ptr<Marquee> marquee;  // a marquee clips and scrolls its children
   // Text: the run as shown, per-character advances, font, colour, baseline; Placeholder: label.
   std::u16string text;

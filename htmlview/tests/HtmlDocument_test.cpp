@@ -226,6 +226,42 @@ TEST(Layout, PercentHeightsShareATableOfKnownHeightAmongItsRows) {
   }
 }
 
+TEST(Layout, TableBordersFrameTheTableAndItsCellsAndTakeRoom) {
+  struct Case {
+    const char* table;
+    int frame, edge, width;  // of a table with one 12px character in one cell
+    std::uint32_t frameColor, edgeColor;
+  } cases[] = {
+      {"<TABLE border=1>", 1, 1, 16, 0x808080, 0x808080},
+      {"<TABLE border=3 bordercolor=#00FF00>", 3, 1, 20, 0x00FF00, 0x00FF00},
+      {"<TABLE style=\"border:2px solid #FF0000\"><TR><TD style=\"border:1px dotted\">", 2, 1, 18, 0xFF0000, 0},
+      {"<TABLE border=1 style=\"border:0\">", 0, 1, 14, 0, 0x808080},
+      {"<TABLE style=\"border:4px #FF0000\">", 0, 0, 12, 0, 0},  // no style: no border
+      {"<TABLE border=1 width=100>", 1, 1, 100, 0x808080, 0x808080},
+      {"<TABLE>", 0, 0, 12, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Page p(400, 300);
+    std::string html = std::string(c.table);
+    html.insert(6, " cellpadding=0 cellspacing=0");
+    if (html.find("<TD") == std::string::npos) html += "<TR><TD>";
+    p.doc.AppendFragment(html + "甲</TD></TR></TABLE>");
+    const Box& table = *p.doc.RootBox().children.at(0);
+    ASSERT_EQ(table.children.size(), 1u) << c.table;
+    const Box& cell = *table.children[0];
+    EXPECT_EQ(table.border, c.frame) << c.table;
+    EXPECT_EQ(cell.border, c.edge) << c.table;
+    EXPECT_EQ(table.w, c.width) << c.table;
+    EXPECT_EQ(table.h, 12 + 2 * (c.frame + c.edge)) << c.table;
+    if (c.frame) EXPECT_EQ(table.borderColor, c.frameColor) << c.table;
+    if (c.edge) EXPECT_EQ(cell.borderColor, c.edgeColor) << c.table;
+    auto t = Boxes(p.doc, Box::Text);
+    ASSERT_EQ(t.size(), 1u);
+    EXPECT_EQ(t[0]->y, table.y + c.frame + c.edge) << c.table;
+    EXPECT_EQ(cell.x, table.x + c.frame) << c.table;
+  }
+}
+
 TEST(Layout, ASpanningCellCoversItsColumns) {
   Page p(300, 100);
   p.doc.AppendFragment("<TABLE cellpadding=0 cellspacing=2><TR><TD colspan=2>一二三四五六</TD></TR><TR><TD>甲</TD>"

@@ -573,6 +573,14 @@ void HtmlViewWindow::PaintBox(HDC dc, const Box& b, int dx, int dy, const RECT& 
         pictures_.FillTiled(g, b.backgroundImage, visible, r.left, r.top);
       }
     }
+    if (b.border > 0) {
+      int x = b.x + dx, y = b.y + dy, e = std::min({b.border, b.w / 2 + 1, b.h / 2 + 1});
+      RECT sides[] = {{x, y, x + b.w, y + e}, {x, y + b.h - e, x + b.w, y + b.h}, {x, y, x + e, y + b.h},
+                      {x + b.w - e, y, x + b.w, y + b.h}};
+      HBRUSH fill = CreateSolidBrush(ToColorRef(b.borderColor));
+      for (const RECT& r : sides) FillRect(dc, &r, fill);
+      DeleteObject(fill);
+    }
     if (b.clip || b.marquee) {
       RECT r{b.x + dx, b.y + dy, b.x + dx + b.w, b.y + dy + b.h};
       IntersectRect(&inner, &clip, &r);
