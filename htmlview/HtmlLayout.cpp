@@ -10,6 +10,7 @@ namespace {
 constexpr int kIndefinite = 1 << 22;  // available width inside a horizontal marquee
 bool IsIndefinite(int w) { return w >= kIndefinite / 2; }
 constexpr int kMaxTableColumns = 64;
+constexpr int kMaxRowSpan = 64;
 
 bool IsSpaceChar(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
@@ -677,13 +678,17 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
     std::unique_ptr<Box> box;
     int used = 0, contentH = 0, minH = 0;
     size_t col = 0, span = 1;  // first column and columns spanned
+    size_t rowSpan = 1;
   };
   std::vector<std::vector<Cell>> rows;
+  std::vector<size_t> coveredTo(kMaxTableColumns, 0);  // rows before this index are taken by a rowspan
   auto addRow = [&](Node& tr, const ComputedStyle& parent) {
     const ComputedStyle& rs = Resolve(tr, parent);
     rows.emplace_back();
+    size_t row = rows.size() - 1;
     size_t next = 0;
-    for (const auto& c : tr.children())
+    for (const auto& c : tr.children()) {
+      while (next < kMaxTableColumns && coveredTo[next] > row) ++next;
       if ((c->Is(Tag::Td) || c->Is(Tag::Th)) && next < kMaxTableColumns) {
         const ComputedStyle& s = Resolve(*c, rs);
         if (!c->Attr(u"valign") && s.valign == VAlign::Baseline) {
@@ -692,9 +697,12 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
         }
         size_t span = static_cast<size_t>(AttrInt(*c, u"colspan", 1, 1, kMaxTableColumns));
         span = std::min(span, kMaxTableColumns - next);
-        rows.back().push_back({c.get(), &s, nullptr, 0, 0, 0, next, span});
+        size_t down = static_cast<size_t>(AttrInt(*c, u"rowspan", 1, 1, kMaxRowSpan));
+        rows.back().push_back({c.get(), &s, nullptr, 0, 0, 0, next, span, down});
+        for (size_t k = next; k < next + span; ++k) coveredTo[k] = row + down;
         next += span;
       }
+    }
   };
   for (const auto& c : t.children()) {
     if (c->Is(Tag::Tr)) {
@@ -782,11 +790,26 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
   std::vector<bool> rowSized(rows.size(), false);  // a cell of the row gives its height
   long long totalH = spacing * static_cast<long long>(rows.size() + 1);  // inside the frame
   size_t free = 0;
-  for (size_t r = 0; r < rows.size(); ++r) {
+  for (size_t r = 0; r < rows.size(); ++r)
     for (auto& cell : rows[r]) {
+      cell.rowSpan = std::min(cell.rowSpan, rows.size() - r);
+      if (cell.rowSpan > 1) continue;
       rowH[r] = std::max({rowH[r], cell.contentH, cell.minH});
       if (cell.minH > 0) rowSized[r] = true;
     }
+  // A cell spanning rows taller than them makes the last of them taller.
+  auto spanHeight = [&](size_t r, const Cell& cell) {
+    long long h = spacing * static_cast<long long>(cell.rowSpan - 1);
+    for (size_t k = r; k < r + cell.rowSpan; ++k) h += rowH[k];
+    return h;
+  };
+  for (size_t r = 0; r < rows.size(); ++r)
+    for (auto& cell : rows[r])
+      if (cell.rowSpan > 1) {
+        long long have = spanHeight(r, cell), need = std::max(cell.contentH, cell.minH);
+        if (need > have) rowH[r + cell.rowSpan - 1] += static_cast<int>(need - have);
+      }
+  for (size_t r = 0; r < rows.size(); ++r) {
     totalH += rowH[r];
     if (!rowSized[r]) ++free;
   }
@@ -821,12 +844,13 @@ std::unique_ptr<Box> Layout::Impl::LayoutTable(Node& t, const ComputedStyle& cs,
       Cell& cell = rows[r][c];
       int x = colX[cell.col];
       std::unique_ptr<Box> cb = std::move(cell.box);
+      int cellH = static_cast<int>(std::min<long long>(spanHeight(r, cell), 1 << 24));
       int off = 0;
-      if (cell.style->valign == VAlign::Middle) off = (rowH[r] - cell.contentH) / 2;
-      else if (cell.style->valign == VAlign::Bottom) off = rowH[r] - cell.contentH;
+      if (cell.style->valign == VAlign::Middle) off = (cellH - cell.contentH) / 2;
+      else if (cell.style->valign == VAlign::Bottom) off = cellH - cell.contentH;
       for (auto& ch : cb->children) ShiftBox(*ch, 0, off);
       cb->w = spanWidth(colW, cell);
-      cb->h = rowH[r];
+      cb->h = cellH;
       cb->hasBackground = cell.style->hasBackground;
       cb->background = cell.style->background;
       ShiftBox(*cb, x - cb->x, y - cb->y);

@@ -262,6 +262,21 @@ TEST(Layout, TableBordersFrameTheTableAndItsCellsAndTakeRoom) {
   }
 }
 
+TEST(Layout, ARowSpanningCellCoversItsRowsAndPushesLaterCellsAside) {
+  Page p(300, 100);
+  p.doc.AppendFragment("<TABLE cellpadding=0 cellspacing=2><TR><TD rowspan=2>一<BR>二<BR>三<BR>四</TD><TD>甲</TD>"
+                       "<TD rowspan=9>丙</TD></TR><TR><TD>乙</TD></TR></TABLE>");
+  const Box& table = *p.doc.RootBox().children.at(0);
+  ASSERT_EQ(table.children.size(), 4u);
+  const Box &tall = *table.children[0], &a = *table.children[1], &c = *table.children[2], &b = *table.children[3];
+  EXPECT_EQ(b.x, a.x);  // the second row's cell goes under the first row's, beside the tall one
+  EXPECT_EQ(b.y, a.y + a.h + 2);
+  EXPECT_EQ(tall.h, 48);  // four lines, the rows share them
+  EXPECT_EQ(b.y + b.h, tall.y + tall.h);
+  EXPECT_EQ(c.h, tall.h);  // a rowspan past the last row ends there
+  EXPECT_EQ(table.h, 48 + 4);
+}
+
 TEST(Layout, ASpanningCellCoversItsColumns) {
   Page p(300, 100);
   p.doc.AppendFragment("<TABLE cellpadding=0 cellspacing=2><TR><TD colspan=2>一二三四五六</TD></TR><TR><TD>甲</TD>"
