@@ -223,6 +223,38 @@ TEST_F(ViewWindow, TheCursorIsAHandOverLinksAndAnArrowElsewhere) {
   }
 }
 
+TEST_F(ViewWindow, TableAndCellBordersArePaintedInTheirColours) {
+  view_.LoadPage("<HEAD><STYLE>body{margin:0}</STYLE></HEAD><BODY><TABLE border=2 bordercolor=#FF0000 cellspacing=2 "
+                 "cellpadding=4><TR><TD style=\"border:1px solid #0000FF\">甲</TD><TD>乙</TD></TR></TABLE></BODY>");
+  const Box& table = *view_.document().RootBox().children.at(0);
+  ASSERT_EQ(table.children.size(), 2u);
+  const Box &blue = *table.children[0], &plain = *table.children[1];
+  RECT rc;
+  GetClientRect(view_.hwnd(), &rc);
+  HDC screen = GetDC(view_.hwnd());
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  view_.Paint(dc);
+  struct Case {
+    int x, y;
+    COLORREF color;
+  } cases[] = {{table.x, table.y + table.h / 2, RGB(255, 0, 0)},
+               {table.x + 1, table.y + 1, RGB(255, 0, 0)},
+               {table.x + 2, table.y + table.h / 2, RGB(255, 255, 255)},  // the spacing
+               {table.x + table.w - 1, table.y + table.h - 1, RGB(255, 0, 0)},
+               {blue.x, blue.y + 1, RGB(0, 0, 255)},
+               {blue.x + blue.w - 1, blue.y + blue.h - 1, RGB(0, 0, 255)},
+               {blue.x + 1, blue.y + 1, RGB(255, 255, 255)},
+               {plain.x, plain.y + plain.h / 2, RGB(255, 0, 0)},  // BORDER gives cells a pixel of BORDERCOLOR
+               {plain.x + 1, plain.y + 1, RGB(255, 255, 255)}};
+  for (const Case& c : cases) EXPECT_EQ(GetPixel(dc, c.x, c.y), c.color) << c.x << "," << c.y;
+  SelectObject(dc, old);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  ReleaseDC(view_.hwnd(), screen);
+}
+
 TEST_F(ViewWindow, SelectionAndCopyPutTheTextOnTheClipboard) {
   Key('A', true);
   Key('C', true);
