@@ -17,6 +17,7 @@ using std::min;
 #include <vector>
 
 #include "htmlview/win/HtmlViewWindow.h"
+#include "htmlview/win/ViewSnapshot.h"
 #include "shared/TextCodec.h"
 
 namespace {
@@ -41,33 +42,6 @@ bool ReadAll(const std::wstring& path, std::string& out) {
 std::string Fill(std::string s, const std::string& dir) {
   for (size_t at = 0; (at = s.find("{dir}", at)) != std::string::npos; at += dir.size()) s.replace(at, 5, dir);
   return s;
-}
-
-bool SavePng(HWND hwnd, HtmlViewWindow& view, const std::wstring& file) {
-  RECT rc;
-  GetClientRect(hwnd, &rc);
-  HDC screen = GetDC(hwnd);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  view.Paint(dc);
-  SelectObject(dc, old);
-  bool ok = false;
-  {
-    Gdiplus::Bitmap image(bmp, nullptr);
-    UINT n = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&n, &size);
-    std::vector<BYTE> buf(size);
-    auto* enc = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
-    Gdiplus::GetImageEncoders(n, size, enc);
-    for (UINT i = 0; i < n; ++i)
-      if (std::wstring(enc[i].MimeType) == L"image/png")
-        ok = image.Save(file.c_str(), &enc[i].Clsid, nullptr) == Gdiplus::Ok;
-  }
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  ReleaseDC(hwnd, screen);
-  return ok;
 }
 
 HtmlViewWindow* g_view = nullptr;
@@ -141,7 +115,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int show) {
       Sleep(10);
     }
     view.ScrollTo(0);
-    bool ok = SavePng(view.hwnd(), view, shot);
+    bool ok = rk::html::win::SaveViewPng(view.hwnd(), view, shot);
     g_view = nullptr;
     DestroyWindow(frame);
     return ok ? 0 : 1;

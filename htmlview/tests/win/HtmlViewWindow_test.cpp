@@ -14,6 +14,7 @@ using std::min;
 #include <vector>
 
 #include "htmlview/win/HtmlViewWindow.h"
+#include "htmlview/win/ViewSnapshot.h"
 #include "shared/TextCodec.h"
 
 namespace rk::html::win {
@@ -63,32 +64,8 @@ const char* kLines[] = {
 };
 
 bool SavePng(HWND hwnd, HtmlViewWindow& view, const std::string& file) {
-  RECT rc;
-  GetClientRect(hwnd, &rc);
-  HDC screen = GetDC(hwnd);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateCompatibleBitmap(screen, rc.right, rc.bottom);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  view.Paint(dc);
-  SelectObject(dc, old);
-  bool ok = false;
-  {
-    Gdiplus::Bitmap image(bmp, nullptr);
-    UINT n = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&n, &size);
-    std::vector<BYTE> buf(size);
-    auto* enc = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
-    Gdiplus::GetImageEncoders(n, size, enc);
-    for (UINT i = 0; i < n; ++i)
-      if (std::wstring(enc[i].MimeType) == L"image/png") {
-        std::u16string path = GbkToUtf16(file);
-        ok = image.Save(reinterpret_cast<const WCHAR*>(path.c_str()), &enc[i].Clsid, nullptr) == Gdiplus::Ok;
-      }
-  }
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  ReleaseDC(hwnd, screen);
-  return ok;
+  const std::u16string path = GbkToUtf16(file);
+  return SaveViewPng(hwnd, view, std::wstring(path.begin(), path.end()));
 }
 
 void Pump(int ms) {
