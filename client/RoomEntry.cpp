@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "shared/TextNumber.h"
+
 namespace rk {
 namespace {
 
@@ -49,22 +51,6 @@ std::vector<std::string> SplitDelimited(std::string_view text) {
   return out;
 }
 
-std::optional<std::int32_t> ParseDecimal(std::string_view text) {
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  if (i == text.size()) return std::nullopt;
-  std::int64_t value = 0;
-  for (; i < text.size(); ++i) {
-    if (text[i] < '0' || text[i] > '9') return std::nullopt;
-    value = value * 10 + (text[i] - '0');
-    if (value > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1) return std::nullopt;
-  }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-  return static_cast<std::int32_t>(value);
-}
-
 RoomLinkKind ParseRoomLink(std::string_view url, RoomLink& link, std::string& reason) {
   std::size_t colon = url.find(':');
   if (colon == std::string_view::npos || url.substr(0, colon) != "room") return RoomLinkKind::NotRoom;
@@ -74,17 +60,17 @@ RoomLinkKind ParseRoomLink(std::string_view url, RoomLink& link, std::string& re
     reason = "room link with fewer than four fields";
     return RoomLinkKind::Invalid;
   }
-  link.roomId = ParseDecimal(f[0]).value_or(0);
+  link.roomId = TextToIntDef(f[0], 0);
   if (link.roomId < 0) {
     reason = "room link with a room ID below 0";
     return RoomLinkKind::Invalid;
   }
-  if (auto port = ParseDecimal(f[2])) {
-    if (*port < 1 || *port > 65535) {
+  if (TextNumber port = ParseTextNumber(f[2]); port.status != TextNumber::NotANumber) {
+    if (!port || port.value < 1 || port.value > 65535) {
       reason = "room link with a port outside 1-65535";
       return RoomLinkKind::Invalid;
     }
-    link.port = *port;
+    link.port = port.value;
   }
   link.hasPassword = f[3] == "1";
   link.hasHiddenField = f.size() >= 5;

@@ -19,9 +19,6 @@ constexpr std::uint32_t kReconnectMsPerServer = 8000;
 // a field may be quoted with '"' (a doubled quote inside is one quote). A zero byte ends the list.
 std::vector<std::string> SplitDelimited(std::string_view text);
 
-// Decimal number with an optional sign within signed 32 bits; nullopt for anything else.
-std::optional<std::int32_t> ParseDecimal(std::string_view text);
-
 struct RoomLink {
   std::int32_t roomId = 0;
   int port = kDefaultRoomPort;
