@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shared/APIUtils.h"
+#include "shared/DelphiFormat.h"
 #include "shared/TextNumber.h"
 
 namespace rk {
@@ -222,8 +223,9 @@ bool MayUseEmotion(std::int16_t rights, std::int32_t vip, std::string_view group
 }
 
 std::string ColorWordCommand(int menuPosition, bool allowed) {
-  if (!allowed || menuPosition < 0) return "";
-  return "\\ColorWord" + std::to_string(menuPosition + 1);
+  // Receivers read exactly two digits after the marker, so the number is written with two.
+  if (!allowed || menuPosition < 0 || menuPosition > 98) return "";
+  return Format("\\ColorWord%.2d", {menuPosition + 1});
 }
 
 }  // namespace rk

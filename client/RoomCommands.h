@@ -117,7 +117,8 @@ MicButtonAction DecideMicButton(std::int16_t micType, bool hasOwnFrame, int ownF
 bool MayUseEmotion(std::int16_t rights, std::int32_t vip, std::string_view group);
 inline const char* EmotionRefusal() { return "您还不能发送会员表情，升级成VIP后才可以使用！"; }
 
-// "\ColorWord<position + 1>", or "" when the room forbids colour words (tip ColorWordRefusal).
+// "\ColorWord" and the two digits of position + 1 (1 to 99), or "" when the room forbids colour
+// words (tip ColorWordRefusal) or the position has no two-digit number.
 std::string ColorWordCommand(int menuPosition, bool allowed);
 inline const char* ColorWordRefusal() { return "本房间屏蔽了彩字功能。"; }
 

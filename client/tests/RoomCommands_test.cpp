@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/FormatInfo.h"
+
 namespace rk {
 namespace {
 
@@ -194,9 +196,12 @@ TEST(RoomCommands, MicButtonEmoticonsAndColourWords) {
   EXPECT_TRUE(MayUseEmotion(10, 100, " 1 "));
   EXPECT_TRUE(MayUseEmotion(10, 1010, "2"));
 
-  EXPECT_EQ(ColorWordCommand(0, true), "\\ColorWord1");
-  EXPECT_EQ(ColorWordCommand(4, true), "\\ColorWord5");
+  EXPECT_EQ(ColorWordCommand(0, true), "\\ColorWord01");
+  EXPECT_EQ(ColorWordCommand(11, true), "\\ColorWord12");
+  EXPECT_EQ(ColorWordCommand(98, true), "\\ColorWord99");
+  EXPECT_EQ(ColorWordCommand(99, true), "");
   EXPECT_EQ(ColorWordCommand(4, false), "");
+  for (int pos : {0, 8, 40}) EXPECT_EQ(ParseColorWordIndex(ColorWordCommand(pos, true)), pos + 1);
 }
 
 }  // namespace
