@@ -7,6 +7,11 @@
 
 namespace rk {
 
+WindowBox PlaceRoomWindow(const WindowBox& work, int screenWidth, int width, int height) {
+  if (screenWidth <= 1024) return work;
+  return {work.left + (work.width - width) / 2, work.top + (work.height - height) / 2, width, height};
+}
+
 std::int32_t ServerAddressOf(const std::string& text) {
   std::uint64_t v = 0;
   if (text.empty() || text.size() > 20) return 0;

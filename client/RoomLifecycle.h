@@ -110,6 +110,13 @@ class TRoomLifecycle {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+// Where a room window goes when it shows: centred in the work area on screens wider than 1024
+// pixels (division truncating toward zero), the whole work area otherwise.
+struct WindowBox {
+  int left = 0, top = 0, width = 0, height = 0;
+};
+WindowBox PlaceRoomWindow(const WindowBox& workArea, int screenWidth, int width, int height);
+
 // Low 32 bits of a kept server text read as a 64-bit decimal number (0 when it is not one).
 std::int32_t ServerAddressOf(const std::string& text);
 

@@ -195,6 +195,19 @@ TEST_F(LifecycleTest, TheHintRacingEntry) {
   EXPECT_TRUE(late.Closing());
 }
 
+TEST(RoomPlacement, CentredOnWideScreensElseTheWorkArea) {
+  WindowBox work{0, 0, 1024, 738};
+  WindowBox b = PlaceRoomWindow(work, 1024, 1016, 754);
+  EXPECT_EQ(b.width, 1024);
+  EXPECT_EQ(b.height, 738);
+  b = PlaceRoomWindow({10, 20, 1270, 990}, 1280, 1016, 754);
+  EXPECT_EQ(b.left, 10 + 127);
+  EXPECT_EQ(b.top, 20 + 118);
+  EXPECT_EQ(b.width, 1016);
+  b = PlaceRoomWindow({0, 0, 1100, 500}, 1100, 1016, 754);
+  EXPECT_EQ(b.top, -127);  // taller than the work area: truncated toward zero
+}
+
 TEST_F(LifecycleTest, AFailingFactory) {
   factory.fail = true;
   EXPECT_FALSE(room->Create());
