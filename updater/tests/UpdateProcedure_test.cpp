@@ -60,8 +60,8 @@ std::string Hex(const std::string& bytes) { return Md5::HexOf(bytes); }
 class UpdateRun : public testing::Test {
  protected:
   UpdateRun() {
-    settings = ComposeUpdaterSettings("C:\\Kyt\\KytUpdater.exe", dir.path(),
-                                      {std::nullopt, std::nullopt, std::nullopt, std::string("up")});
+    settings = ComposeUpdaterSettings(dir.path() + "/KytUpdater.exe", "C:\\elsewhere",
+                                      {std::nullopt, std::nullopt, std::nullopt, std::string("up"), std::nullopt});
     dir.Write("Hall.exe", "lobby");
   }
 

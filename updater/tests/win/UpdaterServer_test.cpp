@@ -113,7 +113,7 @@ class UpdaterServer : public testing::Test {
     r.agentArea = static_cast<std::uint32_t>(area);
     r.hallType = hallType;
     r.updateHost = "127.0.0.1:" + std::to_string(port);
-    return ComposeUpdaterSettings("C:\\Kyt\\KytUpdater.exe", "C:\\", r);
+    return ComposeUpdaterSettings(install + "\\KytUpdater.exe", "C:\\", r);
   }
   static std::string Tree(int area) { return ServerRoot() + "\\update\\" + std::to_string(area) + "\\update\\"; }
 
@@ -202,15 +202,21 @@ TEST_F(UpdaterServer, RegistrySettingsAndHallType2SelectTheCList) {
   HKEY k;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), 0);
   const std::string host = "127.0.0.1:" + std::to_string(port);
+  const std::string planted = "127.0.0.1:" + std::to_string(ClosedPort());
   const DWORD area = 54, type = 2;
   RegSetValueExA(k, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(install.c_str()), static_cast<DWORD>(install.size() + 1));
   RegSetValueExA(k, "AgentArea", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&area), sizeof area);
   RegSetValueExA(k, "HallType", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&type), sizeof type);
-  RegSetValueExA(k, "UpdateHost", 0, REG_SZ, reinterpret_cast<const BYTE*>(host.c_str()), static_cast<DWORD>(host.size()));  // no terminator
-  const UpdaterSettings s = LoadUpdaterSettings(word.c_str());
+  // The user's key does not choose the server: only the settings file beside the updater does.
+  RegSetValueExA(k, "UpdateHost", 0, REG_SZ, reinterpret_cast<const BYTE*>(planted.c_str()), static_cast<DWORD>(planted.size() + 1));
+  const std::string module = install + "\\KytUpdater.exe";
+  EXPECT_EQ(LoadUpdaterSettings(word.c_str(), module).updateHost, kDefaultUpdateHost);
+  WriteFile(install + "\\KytUpdater.ini", "[Update]\r\nUpdateHost=" + host + "\r\nTransferTimeout=90\r\n");
+  const UpdaterSettings s = LoadUpdaterSettings(word.c_str(), module);
   EXPECT_EQ(s.installFolder, install);
   EXPECT_EQ(s.listName, "updateC.zip");
   EXPECT_EQ(s.updateHost, host);
+  EXPECT_EQ(s.transferTimeoutMs, 90000u);
   WriteFile(Tree(54) + "updateC.zip", Entry("c-side", "x.dll"));
   WriteFile(Tree(54) + "c\\x.dll.zip", "c-side");
   EXPECT_EQ(Run(s), "更新全部完成！");
@@ -219,15 +225,14 @@ TEST_F(UpdaterServer, RegistrySettingsAndHallType2SelectTheCList) {
   // Values of the wrong type count as missing.
   RegSetValueExA(k, "AgentArea", 0, REG_SZ, reinterpret_cast<const BYTE*>("54"), 3);
   RegSetValueExA(k, "HallType", 0, REG_BINARY, reinterpret_cast<const BYTE*>("\2\0"), 2);
-  RegSetValueExA(k, "Path", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&area), sizeof area);
-  const UpdaterSettings d = LoadUpdaterSettings(word.c_str());
+  const UpdaterSettings d = LoadUpdaterSettings(word.c_str(), module);
   EXPECT_EQ(d.agentArea, 26u);
   EXPECT_EQ(d.hallType, 1u);
-  EXPECT_NE(d.installFolder, install);
-  // A Path longer than its 512-byte field counts as missing too.
-  const std::string longPath = "C:\\" + std::string(600, 'p');
-  RegSetValueExA(k, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(longPath.c_str()), static_cast<DWORD>(longPath.size() + 1));
-  EXPECT_NE(LoadUpdaterSettings(word.c_str()).installFolder.size(), longPath.size());
+  // A Path naming another folder (a system folder, say) never becomes the install folder.
+  for (const std::string& other : {std::string("C:\\windows\\system32"), "C:\\" + std::string(600, 'p')}) {
+    RegSetValueExA(k, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(other.c_str()), static_cast<DWORD>(other.size() + 1));
+    EXPECT_EQ(LoadUpdaterSettings(word.c_str(), module).installFolder, install);
+  }
   RegCloseKey(k);
   RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
 }
@@ -240,7 +245,7 @@ TEST_F(UpdaterServer, KytUpdaterUpdatesTheInstallationAndStartsTheLobbyFromIt) {
   const DWORD area = 55;
   RegSetValueExA(k, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(install.c_str()), static_cast<DWORD>(install.size() + 1));
   RegSetValueExA(k, "AgentArea", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&area), sizeof area);
-  RegSetValueExA(k, "UpdateHost", 0, REG_SZ, reinterpret_cast<const BYTE*>(host.c_str()), static_cast<DWORD>(host.size() + 1));
+  WriteFile(install + "\\KytUpdater.ini", "[Update]\r\nUpdateHost=" + host + "\r\n");
   WriteFile(Tree(55) + "updateV.zip", Entry("fresh", "data\\d.txt") + Entry("v2", "KytUpdater.exe"));
   WriteFile(Tree(55) + "v\\data\\d.txt.zip", "fresh");
   WriteFile(Tree(55) + "v\\KytUpdater.exe.zip", "v2");
