@@ -196,6 +196,55 @@ TEST_F(UpdaterServer, AClosedPortFailsWithCode2AndTheLobbyStarts) {
   EXPECT_FALSE(HallRecord().empty());
 }
 
+TEST_F(UpdaterServer, EndlessOverlongTricklingAndSilentBodiesEndWithinTheDeadline) {
+  // tests/update-routes.txt: what the server answers for each of these names.
+  struct Case {
+    const char* name;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"endless.dll", "失败:文件校验错误"},   // no length, never ends
+      {"long.dll", "失败:文件校验错误"},      // 10 MB where 1000 bytes are listed
+      {"trickle.dll", "失败:无法读取该文件"}, // 16 bytes every 200 ms
+      {"silent.dll", "失败:无法读取该文件"},  // no answer for a minute
+  };
+  const std::string listed(1000, 'x');
+  UpdaterSettings s = Settings(60);
+  s.transferTimeoutMs = 1500;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view = RecordingView{};
+    WriteFile(install + "\\" + c.name, "installed");
+    WriteFile(Tree(60) + "updateV.zip", Entry(listed, c.name));
+    const auto start = std::chrono::steady_clock::now();
+    const std::string status = Run(s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_NE(status.find(c.failure), std::string::npos) << status;
+    EXPECT_EQ(ReadFile(install + "\\" + c.name), "installed");
+    EXPECT_EQ(GetFileAttributesA((install + "\\" + c.name + ".kytpart").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(view.startShown);
+  }
+}
+
+TEST_F(UpdaterServer, AnEndlessOrTricklingListEndsAndTheLobbyStartsWithoutAnUpdate) {
+  struct Case {
+    int area;
+    const char* failure;
+  };
+  for (const Case c : {Case{61, "失败:文件校验错误"}, Case{62, "失败:无法读取该文件"}}) {
+    SCOPED_TRACE(c.area);
+    view = RecordingView{};
+    UpdaterSettings s = Settings(c.area);
+    s.transferTimeoutMs = 1500;
+    const std::string status = Run(s);
+    EXPECT_NE(status.find(c.failure), std::string::npos) << status;
+    EXPECT_EQ(GetFileAttributesA((install + "\\updateV.zip").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA((install + "\\updateV.zip.kytpart").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(view.quit);
+  }
+  EXPECT_FALSE(HallRecord().empty());
+}
+
 TEST_F(UpdaterServer, RegistrySettingsAndHallType2SelectTheCList) {
   const std::string word = "rk-updater-test-" + std::to_string(GetCurrentProcessId());
   const std::string key = PlazaKeyPath(word.c_str());
