@@ -22,6 +22,9 @@ struct RegistryValues {
   std::optional<std::uint32_t> transferTimeoutMs;
 };
 
+inline constexpr std::uint32_t kDefaultTransferTimeoutMs = 10 * 60 * 1000;
+inline constexpr std::uint32_t kMinTransferTimeoutMs = 100;
+
 struct UpdaterSettings {
   std::string ownFileName;     // the running updater's file name
   std::string selfUpdateName;  // ownFileName + ".new"
@@ -33,14 +36,12 @@ struct UpdaterSettings {
   std::string listFolder;  // "update/<area>/update/"
   std::string fileFolder;  // "update/<area>/update/v/" or ".../c/"
   std::string updateHost;  // "host[:port]", or with a scheme: "https://host"
-  std::uint32_t transferTimeoutMs = 0;  // longest time one file (or the list) may take to arrive
+  std::uint32_t transferTimeoutMs = kDefaultTransferTimeoutMs;  // longest one file (or the list) may take
 };
 
-// The update server used when the registry names none: the platform's local web server.
+// The update server used when the settings file names none: the platform's local web server.
 inline constexpr const char* kDefaultUpdateHost = "127.0.0.1";
 inline constexpr std::size_t kMaxPathBytes = 511;  // install folder, local paths, names
-inline constexpr std::uint32_t kDefaultTransferTimeoutMs = 10 * 60 * 1000;
-inline constexpr std::uint32_t kMinTransferTimeoutMs = 100;
 
 // The install folder is the module's folder. A registry Path naming another folder is ignored (and
 // logged); the current folder counts only when the module path has no folder.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/Debug.h"
 #include "updater/UpdaterSettings.h"
 
 namespace rk::updater {
@@ -37,9 +38,19 @@ TEST(UpdaterSettings, DefaultsAndRegistryValues) {
   EXPECT_EQ(c.transferTimeoutMs, 2500u);
   EXPECT_EQ(ListUrl(c), "https://up.example:8443/update/31/update/updateC.zip");
 
-  // The updater is elevated: a Path or a current folder elsewhere never moves the installation.
+  // The updater is elevated: a Path or a current folder elsewhere never moves the installation,
+  // and a Path that tried is logged.
+  struct Lines : ILogSink {
+    void WriteLine(std::string_view text) override { all += std::string(text) + "\n"; }
+    std::string all;
+  } log;
+  ILogSink* previous = SetLogSink(&log);
   for (const char* path : {"E:\\平台\\", "C:\\Windows\\System32", "C:\\Program Files\\Kyt\\sub", "", "C:\\"})
     EXPECT_EQ(Settings(PathValue(path)).lobbyPath, "C:\\Program Files\\Kyt\\Hall.exe") << path;
+  Settings(PathValue("c:\\program files\\kyt"));
+  SetLogSink(previous);
+  EXPECT_NE(log.all.find("(C:\\Windows\\System32)"), std::string::npos) << log.all;
+  EXPECT_EQ(log.all.find("(c:\\program files\\kyt)"), std::string::npos) << "the own folder is no other folder";
   // Without a folder in the module path the current folder is all there is; a drive root stays a root.
   EXPECT_EQ(ComposeUpdaterSettings("KytUpdater.exe", "D:\\Work\\", PathValue("E:\\x")).installFolder, "D:\\Work");
   EXPECT_EQ(ComposeUpdaterSettings("C:\\KytUpdater.exe", "D:\\", {}).lobbyPath, "C:\\\\Hall.exe");
