@@ -120,12 +120,12 @@ bool StartThroughDesktopShell(const std::wstring& program, const std::wstring& f
   return SUCCEEDED(shell->ShellExecute(file.get(), args, directory, operation, show));
 }
 
-ShellLobbyStarter::ShellLobbyStarter() : elevated_(IsProcessElevated()) {}
+ShellLobbyStarter::ShellLobbyStarter() : elevated_(IsProcessElevated()), shell_(StartThroughDesktopShell) {}
 
 bool ShellLobbyStarter::Start(const std::string& program, const std::string& folder) {
   if (elevated_) {
     // Never started from this process: it would run with the administrator's rights.
-    if (StartThroughDesktopShell(Wide(program), Wide(folder))) return true;
+    if (shell_(Wide(program), Wide(folder))) return true;
     WriteLog("KytUpdater: the desktop shell did not start the lobby; not starting it elevated");
     return false;
   }

@@ -245,6 +245,16 @@ TEST_F(UpdaterServer, AnEndlessOrTricklingListEndsAndTheLobbyStartsWithoutAnUpda
   EXPECT_FALSE(HallRecord().empty());
 }
 
+TEST_F(UpdaterServer, AnElevatedUpdaterStartsTheLobbyOnlyThroughTheDesktopShell) {
+  // Where the shell cannot start it, an elevated updater reports the failure and starts nothing.
+  const auto noShell = [](const std::wstring&, const std::wstring&) { return false; };
+  EXPECT_FALSE(ShellLobbyStarter(true, noShell).Start(install + "\\Hall.exe", install));
+  EXPECT_TRUE(ShellLobbyStarter(true).Start(install + "\\Hall.exe", install));
+  const std::string record = HallRecord();
+  EXPECT_NE(record.find("program: " + install + "\\Hall.exe"), std::string::npos) << record;
+  EXPECT_EQ(record.find("program:"), record.rfind("program:")) << "started once: " << record;
+}
+
 TEST_F(UpdaterServer, RegistrySettingsAndHallType2SelectTheCList) {
   const std::string word = "rk-updater-test-" + std::to_string(GetCurrentProcessId());
   const std::string key = PlazaKeyPath(word.c_str());
