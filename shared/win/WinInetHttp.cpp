@@ -104,7 +104,7 @@ struct WinInetCall {
   }
 
   // Makes a WinINet call on the kept handles unless the transfer was cancelled; false when it was
-  // (the call is then not made).
+  // cancelled before the call (which is then not made) or during it (the handles are then closed).
   template <class F>
   bool Call(F call) {
     {
@@ -174,11 +174,11 @@ struct WinInetCall {
           h = InternetOpenUrlA(s, http.url.c_str(), headers.empty() ? nullptr : headers.c_str(),
                                static_cast<DWORD>(headers.size()), flags, 0);
           openError = GetLastError();
-        })) {
-      if (h) InternetCloseHandle(h);
+          // Kept at once: a cancel meanwhile closes it (before its parent) once the call is over.
+          std::lock_guard<std::mutex> hold(lock);
+          request = h;
+        }))
       return cancelledResult;
-    }
-    if (!Adopt(request, h)) return cancelledResult;
     if (!h) return Outcome(HttpOutcome::Failed, 0, openError, "cannot open the address");
 
     DWORD status = 0, size = sizeof status, index = 0, queryError = 0;
