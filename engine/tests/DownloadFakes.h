@@ -113,10 +113,6 @@ class FakeDownloadPlatform : public IDownloadPlatform {
     for (const auto& f : files_) names.push_back(f.first);
     return names;
   }
-  std::vector<std::string> AbsoluteCalls() {
-    std::lock_guard<std::mutex> hold(lock_);
-    return absoluteCalls_;
-  }
 
   std::uint32_t TickCount() override { return tick.fetch_add(tickStep); }
   void Post(std::uint32_t window, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) override {
@@ -127,7 +123,6 @@ class FakeDownloadPlatform : public IDownloadPlatform {
   }
   std::string AbsolutePath(const std::string& path) override {
     std::lock_guard<std::mutex> hold(lock_);
-    absoluteCalls_.push_back(path);
     return Resolve(path);
   }
   bool FolderExists(const std::string& path) override { return HasFolder(path); }
@@ -230,7 +225,6 @@ class FakeDownloadPlatform : public IDownloadPlatform {
   std::map<std::string, std::string> files_;
   std::set<std::string> folders_;
   std::string current_ = "C:\\cur\\";
-  std::vector<std::string> absoluteCalls_;
   std::vector<std::shared_ptr<WorkerState>> workers_;
 };
 
