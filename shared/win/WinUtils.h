@@ -1,6 +1,7 @@
 // The Windows side of the shared utilities: adapters, camera, names, shell, cursor, registry and
 // the debug console.
 #pragma once
+#include <winsock2.h>  // before windows.h, for units that also use sockets
 #include <windows.h>
 
 #include <cstdint>
