@@ -64,7 +64,9 @@ function(rk_benchmark name)
   set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 300 LABELS bench)
 endfunction()
 
-# rk_fuzzer(NAME SOURCES ... LIBS ... [CORPUS dir]): fuzz build only; CTest runs it briefly.
+# rk_fuzzer(NAME SOURCES ... LIBS ... [CORPUS dir]): fuzz build only; CTest runs it briefly, from
+# its seeds and, when ./dev fuzz has run, from the corpus kept in ${RK_FUZZ_CORPUS}/<name> (read
+# only: what CTest's short run finds stays in the build's <name>_corpus).
 function(rk_fuzzer name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT RK_FUZZ)
@@ -75,15 +77,14 @@ function(rk_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(args -max_total_time=${RK_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
-  file(MAKE_DIRECTORY ${work})
-  if(F_CORPUS)
-    add_test(NAME ${name} COMMAND ${name} ${args} ${work} ${F_CORPUS})
-  else()
-    add_test(NAME ${name} COMMAND ${name} ${args} ${work})
-  endif()
+  set(kept ${RK_FUZZ_CORPUS}/${name})
+  file(MAKE_DIRECTORY ${work} ${kept})
+  add_test(NAME ${name} COMMAND ${name} ${args} ${work} ${kept} ${F_CORPUS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
 endfunction()
 set(RK_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs under CTest")
+get_filename_component(rk_default_corpus ${CMAKE_BINARY_DIR}/../fuzz-corpus ABSOLUTE)
+set(RK_FUZZ_CORPUS ${rk_default_corpus} CACHE PATH "Corpora kept by ./dev fuzz, one folder per target")
 
 # rk_component(NAME <name> [CORE_LIBS ...] [WIN_LIBS ...] [TEST_LIBS ...] [SYSTEM_LIBS ...])
 # The folder convention shared by every component, so that adding a file never means editing a list:
@@ -92,7 +93,8 @@ set(RK_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs under CTest")
 #   <dir>/tests/*_test.cpp    -> test program <name>_tests  (both builds)
 #   <dir>/tests/win/*_test.cpp-> test program <name>_win_tests (win32 build, under Wine)
 #   <dir>/bench/*_bench.cpp   -> one benchmark program each (native)
-#   <dir>/fuzz/fuzz_*.cpp     -> one libFuzzer target each (fuzz build); corpus seeds in fuzz/<target>/
+#   <dir>/fuzz/fuzz_*.cpp     -> one libFuzzer target each (fuzz build); corpus seeds in fuzz/<target>/,
+#                                more seed files in fuzz/<target>.seeds (globs from <dir>, see ./dev fuzz)
 # The include root is the repository root: #include "shared/PacketHeader.h".
 function(rk_component)
   cmake_parse_arguments(C "" "NAME" "CORE_LIBS;WIN_LIBS;TEST_LIBS;SYSTEM_LIBS;WIN_SYSTEM_LIBS" ${ARGN})
