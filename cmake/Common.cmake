@@ -14,6 +14,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-fexec-charset=GB18030)
 endif()
 
+option(RK_TESTS "Build the tests" ON)
+option(RK_BENCHMARKS "Build the benchmark programs" ON)
+
 if(WIN32)
   add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
   add_compile_options(-msse2 -mfpmath=sse)
@@ -33,7 +36,7 @@ set(CTEST_TEST_TIMEOUT 120)
 # A GoogleTest program registered as one CTest test; under the win32 build it runs through Wine.
 function(rk_test name)
   cmake_parse_arguments(T "WIN32_ONLY;NATIVE_ONLY" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
-  if(RK_FUZZ)
+  if(RK_FUZZ OR NOT RK_TESTS)
     return()
   endif()
   if(T_WIN32_ONLY AND NOT WIN32)
@@ -51,16 +54,38 @@ function(rk_test name)
   endif()
 endfunction()
 
-# rk_benchmark(NAME SOURCES ... LIBS ...): native only; CTest runs a short smoke pass (label "bench").
+# rk_benchmark(NAME SOURCES ... LIBS ...): a Google Benchmark program (native builds with
+# RK_BENCHMARKS on). CTest runs a short smoke pass (label "bench") that fails when a benchmark cannot
+# measure. main() is tests/support/BenchMain.cpp: a run joins ./dev bench's results table through its
+# label "<unit>; <anchor>; <goal>" and counters "ours" and "anchor" (conventions in that file).
+# The timed runs come from the optimised tree build/bench (Release, no sanitizers, no tests).
 function(rk_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  if(WIN32 OR RK_FUZZ)
+  if(WIN32 OR RK_FUZZ OR NOT RK_BENCHMARKS)
     return()
   endif()
   find_package(benchmark REQUIRED)
-  add_executable(${name} ${B_SOURCES})
+  add_executable(${name} ${B_SOURCES} ${RK_ROOT}/tests/support/BenchMain.cpp)
+  target_include_directories(${name} PRIVATE ${RK_ROOT})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0.01)
+  set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 300 LABELS bench)
+endfunction()
+
+# rk_win_benchmark(NAME SOURCES ... LIBS ...): a self-timed Windows benchmark program (win32 build):
+# it prints its results rows as tests/support/BenchResult.h's ResultLine does, exits non-zero when it
+# cannot measure and takes --smoke for the short run CTest makes of it under Wine; ./dev bench runs
+# it in full. RK_SOURCE_ROOT is the source tree as a Windows path ("Z:/...", forward slashes).
+function(rk_win_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT WIN32)
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  target_include_directories(${name} PRIVATE ${RK_ROOT})
+  target_link_libraries(${name} PRIVATE ${B_LIBS})
+  target_compile_definitions(${name} PRIVATE RK_SOURCE_ROOT="Z:${RK_ROOT}")
+  add_test(NAME ${name}_smoke COMMAND ${name} --smoke)
   set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 300 LABELS bench)
 endfunction()
 
@@ -92,7 +117,9 @@ set(RK_FUZZ_CORPUS ${rk_default_corpus} CACHE PATH "Corpora kept by ./dev fuzz, 
 #   <dir>/win/*.cpp           -> static library <name>_win  (win32 build only; links <name>_core)
 #   <dir>/tests/*_test.cpp    -> test program <name>_tests  (both builds)
 #   <dir>/tests/win/*_test.cpp-> test program <name>_win_tests (win32 build, under Wine)
-#   <dir>/bench/*_bench.cpp   -> one benchmark program each (native)
+#   <dir>/bench/*_bench.cpp   -> one benchmark program each (native; see rk_benchmark)
+#   <dir>/bench/win/*_bench.cpp -> one self-timed Windows benchmark program each (win32 build; links
+#                                <name>_win; see rk_win_benchmark)
 #   <dir>/fuzz/fuzz_*.cpp     -> one libFuzzer target each (fuzz build); corpus seeds in fuzz/<target>/,
 #                                more seed files in fuzz/<target>.seeds (globs from <dir>, see ./dev fuzz)
 # The include root is the repository root: #include "shared/PacketHeader.h".
@@ -131,6 +158,13 @@ function(rk_component)
     get_filename_component(b ${src} NAME_WE)
     rk_benchmark(${b} SOURCES ${src} LIBS ${C_NAME}_core ${C_TEST_LIBS})
   endforeach()
+  if(WIN32 AND TARGET ${C_NAME}_win)
+    file(GLOB wbench_src CONFIGURE_DEPENDS ${dir}/bench/win/*_bench.cpp)
+    foreach(src ${wbench_src})
+      get_filename_component(b ${src} NAME_WE)
+      rk_win_benchmark(${b} SOURCES ${src} LIBS ${C_NAME}_win)
+    endforeach()
+  endif()
   file(GLOB fuzz_src CONFIGURE_DEPENDS ${dir}/fuzz/fuzz_*.cpp)
   foreach(src ${fuzz_src})
     get_filename_component(f ${src} NAME_WE)
@@ -150,7 +184,7 @@ endfunction()
 # tests/support/ServerPort.h reads it. The win32 build takes the server from the native build.
 function(rk_server)
   cmake_parse_arguments(S "" "NAME;PROGRAM" "ARGS" ${ARGN})
-  if(RK_FUZZ)
+  if(RK_FUZZ OR NOT RK_TESTS)
     return()
   endif()
   if(WIN32)
@@ -170,6 +204,9 @@ function(rk_server)
 endfunction()
 
 function(rk_server_env test fixture)
+  if(NOT TEST ${test})
+    return()  # a tree built without tests
+  endif()
   get_property(dir GLOBAL PROPERTY RK_SERVER_DIR_${fixture})
   if(NOT dir)
     message(FATAL_ERROR "rk_server_env: unknown server fixture ${fixture}")
