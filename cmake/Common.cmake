@@ -58,7 +58,9 @@ endfunction()
 # RK_BENCHMARKS on). CTest runs a short smoke pass (label "bench") that fails when a benchmark cannot
 # measure. main() is tests/support/BenchMain.cpp: a run joins ./dev bench's results table through its
 # label "<unit>; <anchor>; <goal>" and counters "ours" and "anchor" (conventions in that file).
-# The timed runs come from the optimised tree build/bench (Release, no sanitizers, no tests).
+# The timed runs come from the optimised tree build/bench (Release, no sanitizers, no tests); CI
+# smoke-runs the ASan tree's programs, which cost only their links there (the optimised tree takes
+# about 30 s of 8 cores to build from scratch, more than the smoke runs it would speed up).
 function(rk_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   if(WIN32 OR RK_FUZZ OR NOT RK_BENCHMARKS)
