@@ -93,6 +93,7 @@ class ResultReporter : public benchmark::ConsoleReporter {
       }
     }
     std::fflush(stdout);
+    if (!lines.empty()) std::printf("\n");  // the console table may leave a colour code on its last line
     for (const auto& line : lines) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   }
