@@ -14,6 +14,9 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-fexec-charset=GB18030)
 endif()
 
+option(RK_TESTS "Build the tests" ON)
+option(RK_BENCHMARKS "Build the benchmark programs" ON)
+
 if(WIN32)
   add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
   add_compile_options(-msse2 -mfpmath=sse)
@@ -33,7 +36,7 @@ set(CTEST_TEST_TIMEOUT 120)
 # A GoogleTest program registered as one CTest test; under the win32 build it runs through Wine.
 function(rk_test name)
   cmake_parse_arguments(T "WIN32_ONLY;NATIVE_ONLY" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
-  if(RK_FUZZ)
+  if(RK_FUZZ OR NOT RK_TESTS)
     return()
   endif()
   if(T_WIN32_ONLY AND NOT WIN32)
@@ -51,20 +54,46 @@ function(rk_test name)
   endif()
 endfunction()
 
-# rk_benchmark(NAME SOURCES ... LIBS ...): native only; CTest runs a short smoke pass (label "bench").
+# rk_benchmark(NAME SOURCES ... LIBS ...): a Google Benchmark program (native builds with
+# RK_BENCHMARKS on). CTest runs a short smoke pass (label "bench") that fails when a benchmark cannot
+# measure. main() is tests/support/BenchMain.cpp: a run joins ./dev bench's results table through its
+# label "<unit>; <anchor>; <goal>" and counters "ours" and "anchor" (conventions in that file).
+# The timed runs come from the optimised tree build/bench (Release, no sanitizers, no tests); CI
+# smoke-runs the ASan tree's programs, which cost only their links there (the optimised tree takes
+# about 30 s of 8 cores to build from scratch, more than the smoke runs it would speed up).
 function(rk_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
-  if(WIN32 OR RK_FUZZ)
+  if(WIN32 OR RK_FUZZ OR NOT RK_BENCHMARKS)
     return()
   endif()
   find_package(benchmark REQUIRED)
-  add_executable(${name} ${B_SOURCES})
+  add_executable(${name} ${B_SOURCES} ${RK_ROOT}/tests/support/BenchMain.cpp)
+  target_include_directories(${name} PRIVATE ${RK_ROOT})
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
   add_test(NAME ${name}_smoke COMMAND ${name} --benchmark_min_time=0.01)
   set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 300 LABELS bench)
 endfunction()
 
-# rk_fuzzer(NAME SOURCES ... LIBS ... [CORPUS dir]): fuzz build only; CTest runs it briefly.
+# rk_win_benchmark(NAME SOURCES ... LIBS ...): a self-timed Windows benchmark program (win32 build):
+# it prints its results rows as tests/support/BenchResult.h's ResultLine does, exits non-zero when it
+# cannot measure and takes --smoke for the short run CTest makes of it under Wine; ./dev bench runs
+# it in full. RK_SOURCE_ROOT is the source tree as a Windows path ("Z:/...", forward slashes).
+function(rk_win_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT WIN32)
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  target_include_directories(${name} PRIVATE ${RK_ROOT})
+  target_link_libraries(${name} PRIVATE ${B_LIBS})
+  target_compile_definitions(${name} PRIVATE RK_SOURCE_ROOT="Z:${RK_ROOT}")
+  add_test(NAME ${name}_smoke COMMAND ${name} --smoke)
+  set_tests_properties(${name}_smoke PROPERTIES TIMEOUT 300 LABELS bench)
+endfunction()
+
+# rk_fuzzer(NAME SOURCES ... LIBS ... [CORPUS dir]): fuzz build only; CTest runs it briefly, from
+# its seeds and, when ./dev fuzz has run, from the corpus kept in ${RK_FUZZ_CORPUS}/<name> (read
+# only: what CTest's short run finds stays in the build's <name>_corpus).
 function(rk_fuzzer name)
   cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(NOT RK_FUZZ)
@@ -75,15 +104,14 @@ function(rk_fuzzer name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(args -max_total_time=${RK_FUZZ_SECONDS} -rss_limit_mb=2048 -timeout=10)
   set(work ${CMAKE_CURRENT_BINARY_DIR}/${name}_corpus)
-  file(MAKE_DIRECTORY ${work})
-  if(F_CORPUS)
-    add_test(NAME ${name} COMMAND ${name} ${args} ${work} ${F_CORPUS})
-  else()
-    add_test(NAME ${name} COMMAND ${name} ${args} ${work})
-  endif()
+  set(kept ${RK_FUZZ_CORPUS}/${name})
+  file(MAKE_DIRECTORY ${work} ${kept})
+  add_test(NAME ${name} COMMAND ${name} ${args} ${work} ${kept} ${F_CORPUS})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
 endfunction()
 set(RK_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs under CTest")
+get_filename_component(rk_default_corpus ${CMAKE_BINARY_DIR}/../fuzz-corpus ABSOLUTE)
+set(RK_FUZZ_CORPUS ${rk_default_corpus} CACHE PATH "Corpora kept by ./dev fuzz, one folder per target")
 
 # rk_component(NAME <name> [CORE_LIBS ...] [WIN_LIBS ...] [TEST_LIBS ...] [SYSTEM_LIBS ...])
 # The folder convention shared by every component, so that adding a file never means editing a list:
@@ -91,8 +119,11 @@ set(RK_FUZZ_SECONDS 15 CACHE STRING "Seconds each fuzz target runs under CTest")
 #   <dir>/win/*.cpp           -> static library <name>_win  (win32 build only; links <name>_core)
 #   <dir>/tests/*_test.cpp    -> test program <name>_tests  (both builds)
 #   <dir>/tests/win/*_test.cpp-> test program <name>_win_tests (win32 build, under Wine)
-#   <dir>/bench/*_bench.cpp   -> one benchmark program each (native)
-#   <dir>/fuzz/fuzz_*.cpp     -> one libFuzzer target each (fuzz build); corpus seeds in fuzz/<target>/
+#   <dir>/bench/*_bench.cpp   -> one benchmark program each (native; see rk_benchmark)
+#   <dir>/bench/win/*_bench.cpp -> one self-timed Windows benchmark program each (win32 build; links
+#                                <name>_win; see rk_win_benchmark)
+#   <dir>/fuzz/fuzz_*.cpp     -> one libFuzzer target each (fuzz build); corpus seeds in fuzz/<target>/,
+#                                more seed files in fuzz/<target>.seeds (globs from <dir>, see ./dev fuzz)
 # The include root is the repository root: #include "shared/PacketHeader.h".
 function(rk_component)
   cmake_parse_arguments(C "" "NAME" "CORE_LIBS;WIN_LIBS;TEST_LIBS;SYSTEM_LIBS;WIN_SYSTEM_LIBS" ${ARGN})
@@ -129,6 +160,13 @@ function(rk_component)
     get_filename_component(b ${src} NAME_WE)
     rk_benchmark(${b} SOURCES ${src} LIBS ${C_NAME}_core ${C_TEST_LIBS})
   endforeach()
+  if(WIN32 AND TARGET ${C_NAME}_win)
+    file(GLOB wbench_src CONFIGURE_DEPENDS ${dir}/bench/win/*_bench.cpp)
+    foreach(src ${wbench_src})
+      get_filename_component(b ${src} NAME_WE)
+      rk_win_benchmark(${b} SOURCES ${src} LIBS ${C_NAME}_win)
+    endforeach()
+  endif()
   file(GLOB fuzz_src CONFIGURE_DEPENDS ${dir}/fuzz/fuzz_*.cpp)
   foreach(src ${fuzz_src})
     get_filename_component(f ${src} NAME_WE)
@@ -148,7 +186,7 @@ endfunction()
 # tests/support/ServerPort.h reads it. The win32 build takes the server from the native build.
 function(rk_server)
   cmake_parse_arguments(S "" "NAME;PROGRAM" "ARGS" ${ARGN})
-  if(RK_FUZZ)
+  if(RK_FUZZ OR NOT RK_TESTS)
     return()
   endif()
   if(WIN32)
@@ -168,6 +206,9 @@ function(rk_server)
 endfunction()
 
 function(rk_server_env test fixture)
+  if(NOT TEST ${test})
+    return()  # a tree built without tests
+  endif()
   get_property(dir GLOBAL PROPERTY RK_SERVER_DIR_${fixture})
   if(NOT dir)
     message(FATAL_ERROR "rk_server_env: unknown server fixture ${fixture}")

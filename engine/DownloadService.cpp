@@ -12,9 +12,10 @@ namespace rk {
 struct TDownLoadService::Task {
   std::uint32_t id = 0;
   std::uint32_t window = 0;
-  std::string fileName;
-  std::string folder;
+  std::string fileName;  // absolute, or "" when none was given or it could not be made absolute
+  std::string folder;    // absolute, or ""
   std::string url;
+  std::string temp;      // the temporary file, once chosen (under the service's lock)
   std::unique_ptr<IHttpTransfer> transfer;
   std::unique_ptr<IDownloadWorker> worker;  // set under the service's lock right after the start
   // Set by a cancel, and by the worker once it has reported the end: whoever sets it first decides
@@ -23,6 +24,9 @@ struct TDownLoadService::Task {
   // Set by the worker before it posts its last message: from then on the task no longer takes part
   // in the duplicate search, so a caller acting on that message starts a new download of the URL.
   std::atomic<bool> finished{false};
+  // Held around every begin and progress post: once a cancel has set settled and passed this lock,
+  // no such message follows.
+  std::mutex postLock;
 };
 
 namespace {
@@ -47,14 +51,16 @@ bool SameNameNoCase(const std::string& a, const std::string& b) {
          });
 }
 
-// Writes the body to the temporary file and posts begin and (throttled) progress messages.
+// Writes the body to the temporary file and posts begin and (throttled) progress messages, none
+// once the task has been cancelled.
 class TaskSink : public IHttpSink {
  public:
-  TaskSink(IDownloadPlatform& platform, IDownloadFile& file, std::uint32_t window, std::uint32_t id)
-      : platform_(platform), file_(file), window_(window), id_(id) {}
+  TaskSink(IDownloadPlatform& platform, IDownloadFile& file, TDownLoadService::Task& task)
+      : platform_(platform), file_(file), task_(task), window_(task.window), id_(task.id) {}
 
   void OnBegin(std::uint64_t total) override {
-    platform_.Post(window_, WM_DOWNLOAD_BEGIN, id_, MessageCount(total));
+    std::lock_guard<std::mutex> hold(task_.postLock);
+    if (!task_.settled) platform_.Post(window_, WM_DOWNLOAD_BEGIN, id_, MessageCount(total));
   }
 
   bool OnData(const char* data, std::size_t size) override {
@@ -65,12 +71,14 @@ class TaskSink : public IHttpSink {
     received_ += size;
     std::uint32_t now = platform_.TickCount();
     if (!posted_ || static_cast<std::uint32_t>(now - lastPost_) >= kDownloadProgressIntervalMs) {
+      std::lock_guard<std::mutex> hold(task_.postLock);
+      if (task_.settled) return false;
       PostProgress(now);
     }
     return true;
   }
 
-  // The final count, unless it has just been posted.
+  // The final count, unless it has just been posted; only by the worker that settled the task.
   void Finish() {
     if (received_ != postedCount_ || !posted_) PostProgress(platform_.TickCount());
   }
@@ -87,6 +95,7 @@ class TaskSink : public IHttpSink {
 
   IDownloadPlatform& platform_;
   IDownloadFile& file_;
+  TDownLoadService::Task& task_;
   std::uint32_t window_;
   std::uint32_t id_;
   std::uint64_t received_ = 0;
@@ -98,7 +107,7 @@ class TaskSink : public IHttpSink {
 
 }  // namespace
 
-std::string DownloadTempPath(const std::string& target) {
+std::string DownloadTempPath(const std::string& target, unsigned attempt) {
   std::size_t dot = std::string::npos;
   for (std::size_t i = 0; i < target.size();) {
     char c = target[i];
@@ -107,8 +116,9 @@ std::string DownloadTempPath(const std::string& target) {
     std::size_t step = GbkCharSize(target, i);
     i += step ? step : 1;
   }
-  std::string temp = (dot == std::string::npos ? target : target.substr(0, dot)) + ".tmp";
-  if (SameNameNoCase(temp, target)) temp = target + ".tmp";
+  const std::string suffix = attempt == 0 ? std::string(".tmp") : "~" + std::to_string(attempt) + ".tmp";
+  std::string temp = (dot == std::string::npos ? target : target.substr(0, dot)) + suffix;
+  if (SameNameNoCase(temp, target)) temp = target + suffix;
   return temp;
 }
 
@@ -124,6 +134,7 @@ TDownLoadService::~TDownLoadService() {
     // Cancel them all first so that they end together, then wait for each.
     for (auto& task : tasks) {
       task->settled = true;
+      StopPosting(*task);
       task->transfer->Cancel();
     }
     for (auto& task : tasks) {
@@ -168,6 +179,10 @@ std::uint32_t TDownLoadService::NewTaskId() {
 std::uint32_t STDMETHODCALLTYPE TDownLoadService::AddTask(DownloadRequest request) {
   try {
     std::string url = FieldText(request.url);
+    // Made absolute now: the current folder may change (a file dialog) while the task runs.
+    std::string fileName = FieldText(request.fileName), folder = FieldText(request.folder);
+    if (!fileName.empty()) fileName = platform_->AbsolutePath(fileName);
+    if (!folder.empty()) folder = platform_->AbsolutePath(folder);
     std::lock_guard<std::mutex> hold(lock_);
     for (const auto& task : tasks_) {
       if (task->url == url && !task->finished) return task->id;
@@ -175,8 +190,8 @@ std::uint32_t STDMETHODCALLTYPE TDownLoadService::AddTask(DownloadRequest reques
     auto task = std::make_shared<Task>();
     task->id = NewTaskId();
     task->window = request.window;
-    task->fileName = FieldText(request.fileName);
-    task->folder = FieldText(request.folder);
+    task->fileName = std::move(fileName);
+    task->folder = std::move(folder);
     task->url = std::move(url);
     task->transfer = platform_->NewTransfer();
     tasks_.push_back(task);
@@ -207,6 +222,7 @@ void STDMETHODCALLTYPE TDownLoadService::CancelTask(std::uint32_t taskId) {
       task = *it;
       task->settled = true;
     }
+    StopPosting(*task);
     task->transfer->Cancel();
     // Waited for without the lock: the worker takes it to remove its task.
     task->worker->Wait();
@@ -220,6 +236,19 @@ std::vector<std::uint32_t> TDownLoadService::TaskIds() {
   std::vector<std::uint32_t> ids;
   for (const auto& task : tasks_) ids.push_back(task->id);
   return ids;
+}
+
+void TDownLoadService::StopPosting(Task& task) {
+  std::lock_guard<std::mutex> wait(task.postLock);  // a begin or progress post under way ends first
+}
+
+bool TDownLoadService::TempNameFree(const Task& task, const std::string& candidate) {
+  if (SameNameNoCase(candidate, task.fileName)) return false;
+  for (const auto& other : tasks_) {
+    if (other.get() == &task) continue;
+    if (SameNameNoCase(candidate, other->fileName) || SameNameNoCase(candidate, other->temp)) return false;
+  }
+  return true;
 }
 
 void TDownLoadService::RemoveTask(const std::shared_ptr<Task>& task) {
@@ -239,37 +268,51 @@ void TDownLoadService::RunTask(const std::shared_ptr<Task>& task) {
   try {
     if (!task->settled) {
       if (!task->folder.empty() && !platform.FolderExists(task->folder)) platform.MakeFolder(task->folder);
-      if (task->fileName.empty()) {
+      // The old target stays until the finished file replaces it.
+      std::unique_ptr<IDownloadFile> file;
+      for (unsigned attempt = 0; !task->fileName.empty() && !file && attempt < kDownloadTempAttempts; ++attempt) {
+        const std::string candidate = DownloadTempPath(task->fileName, attempt);
+        {
+          std::lock_guard<std::mutex> hold(lock_);
+          if (!TempNameFree(*task, candidate)) continue;
+          task->temp = candidate;
+        }
+        if (task->settled) break;
+        if (platform.FileExists(candidate)) continue;  // someone else's file
+        file = platform.CreateOutput(candidate);
+        if (!file && !platform.FileExists(candidate)) break;  // not creatable
+      }
+      const std::string temp = task->temp;
+      if (!file) {
+        if (!task->settled && !task->fileName.empty())
+          WriteLog("TDownLoadService: no temporary file for " + task->fileName);
         fail();
       } else {
-        if (platform.FileExists(task->fileName)) platform.RemoveFile(task->fileName);
-        const std::string temp = DownloadTempPath(task->fileName);
-        std::unique_ptr<IDownloadFile> file = task->settled ? nullptr : platform.CreateOutput(temp);
-        if (!file) {
-          fail();
-        } else {
-          TaskSink sink(platform, *file, task->window, task->id);
-          HttpRequest request;
-          request.url = task->url;
-          HttpResult result = task->transfer->Get(request, sink);
-          const bool closed = file->Close();
-          file.reset();
-          if (sink.WriteFailed() || !closed) WriteLog("TDownLoadService: cannot write " + temp);
-          if (result.outcome == HttpOutcome::Ok && !sink.WriteFailed() && closed) {
-            if (!task->settled.exchange(true)) {
-              sink.Finish();
-              if (platform.RenameFile(temp, task->fileName)) {
-                post(WM_DOWNLOAD_DONE);
-              } else {
-                WriteLog("TDownLoadService: cannot rename " + temp + " to " + task->fileName);
-                post(WM_DOWNLOAD_FAILED);
-              }
+        TaskSink sink(platform, *file, *task);
+        HttpRequest request;
+        request.url = task->url;
+        HttpResult result = task->transfer->Get(request, sink);
+        const bool closed = file->Close();
+        file.reset();
+        if (sink.WriteFailed() || !closed) WriteLog("TDownLoadService: cannot write " + temp);
+        if (result.outcome == HttpOutcome::Ok && !sink.WriteFailed() && closed) {
+          if (!task->settled.exchange(true)) {
+            sink.Finish();
+            if (platform.RenameFile(temp, task->fileName)) {
+              post(WM_DOWNLOAD_DONE);
+            } else {
+              // The complete file stays under its temporary name.
+              WriteLog("TDownLoadService: cannot rename " + temp + " to " + task->fileName);
+              post(WM_DOWNLOAD_FAILED);
             }
           } else {
-            if (!task->settled && result.outcome != HttpOutcome::Cancelled)
-              WriteLog("TDownLoadService: " + task->url + ": " + result.message);
-            fail();
+            platform.RemoveFile(temp);
           }
+        } else {
+          if (!task->settled && result.outcome != HttpOutcome::Cancelled)
+            WriteLog("TDownLoadService: " + task->url + ": " + result.message);
+          platform.RemoveFile(temp);  // a part is of no use: a new download starts from the beginning
+          fail();
         }
       }
     }

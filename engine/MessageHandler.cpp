@@ -8,6 +8,7 @@
 #include "shared/APIUtils.h"
 #include "shared/DelphiFormat.h"
 #include "shared/FormatInfo.h"
+#include "shared/HtmlSanitizer.h"
 #include "shared/MessageTypes.h"
 
 namespace rk {
@@ -194,7 +195,7 @@ void TMessageHandler::OnKeepaliveReply(Msg&) { session_.lastKeepaliveReplyTick =
 
 void TMessageHandler::OnProfileReply(Msg& m) {
   const std::string text = m.TextToEnd(24);
-  SystemLine(text.empty() ? std::string("您的个人资料修改成功!") : text);
+  SystemLine(text.empty() ? std::string("您的个人资料修改成功!") : SanitizePeerHtml(text, HtmlSource::Server));
 }
 
 void TMessageHandler::OnRoomState(Msg& m) {

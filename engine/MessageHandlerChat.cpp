@@ -245,7 +245,7 @@ void TMessageHandler::OnBalance(Msg& m) {
 
 void TMessageHandler::OnExchangeReply(Msg& m) {
   const std::string error = m.FixedText(24, 100);
-  if (!error.empty()) return SystemLine(error);
+  if (!error.empty()) return SystemLine(SanitizePeerHtml(error, HtmlSource::Server));
   session_.gold = m.I32(125);
   session_.points = m.I32(129);
   BalanceChanged();

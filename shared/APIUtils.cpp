@@ -15,7 +15,7 @@ std::string EscapeHtmlLine(std::string_view text) {
   if (crlf != std::string_view::npos) text = text.substr(0, crlf);
   std::string out;
   out.reserve(text.size() + 16);
-  for (char c : text) {
+  for (char c : GbkNormalize(text)) {
     if (c == '<') out += "&lt;";
     else if (c == '>') out += "&gt;";
     else out += c;

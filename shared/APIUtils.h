@@ -17,6 +17,8 @@ std::string IpToStr(std::uint32_t address);
 std::string MicTypeName(std::int32_t micType);
 
 // "<" and ">" as entities; everything from the first CR LF on is dropped. "&" and quotes stay.
+// Bytes that start no GBK character become '?' (GbkNormalize), so that a text ending in a lone
+// lead byte cannot take the first byte of the markup placed after it.
 std::string EscapeHtmlLine(std::string_view text);
 
 // EscapeHtmlLine, then '"' as "&quot;": for outside text inside a double-quoted attribute value.

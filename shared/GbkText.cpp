@@ -14,6 +14,21 @@ std::size_t GbkCharSize(std::string_view text, std::size_t pos) {
   return 1;
 }
 
+std::string GbkNormalize(std::string_view text) {
+  std::string out(text);
+  for (std::size_t i = 0; i < out.size();) {
+    unsigned char b = static_cast<unsigned char>(out[i]);
+    if (b < 0x80) {
+      ++i;
+    } else if (GbkCharSize(out, i) == 2) {
+      i += 2;
+    } else {
+      out[i++] = '?';
+    }
+  }
+  return out;
+}
+
 std::string_view GbkCut(std::string_view text, std::size_t maxBytes) {
   if (text.size() <= maxBytes) return text;
   std::size_t pos = 0;

@@ -21,6 +21,11 @@ inline bool GbkContains(std::string_view text, std::string_view marker) {
   return GbkFind(text, marker) != std::string_view::npos;
 }
 
+// The text with every byte that cannot start a character ('\x80', '\xFF', a lead byte without a
+// valid trail byte) replaced by '?', so that every reader splits it alike: a lone lead byte at the
+// end of a field would otherwise take the next byte of whatever it is put before.
+std::string GbkNormalize(std::string_view text);
+
 // Every non-overlapping occurrence of from (found with GbkFind) replaced by to.
 std::string GbkReplaceAll(std::string_view text, std::string_view from, std::string_view to);
 

@@ -20,25 +20,6 @@ std::string LowerCopy(std::string_view s) {
   return out;
 }
 
-// Lead bytes without a valid trail byte become '?', so that every reader splits the text alike.
-std::string NormalizeGbk(std::string_view in) {
-  std::string out(in);
-  for (std::size_t i = 0; i < out.size();) {
-    unsigned char b = static_cast<unsigned char>(out[i]);
-    if (b >= 0x81 && b <= 0xFE) {
-      if (GbkCharSize(out, i) == 2) {
-        i += 2;
-        continue;
-      }
-      out[i] = '?';
-    } else if (b == 0x80 || b == 0xFF) {
-      out[i] = '?';
-    }
-    ++i;
-  }
-  return out;
-}
-
 struct Attr {
   std::string name;  // as written
   std::string value;
@@ -187,7 +168,7 @@ bool IsSafeInlineCss(std::string_view css) {
 }
 
 std::string SanitizePeerHtml(std::string_view input, HtmlSource source) {
-  const std::string html = NormalizeGbk(input);
+  const std::string html = GbkNormalize(input);
   std::string out;
   out.reserve(html.size() + 16);
   std::vector<std::string> open;  // lower-case names of the elements left open

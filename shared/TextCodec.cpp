@@ -33,10 +33,35 @@ std::string FromWide(UINT cp, std::u16string_view in) {
 }
 }  // namespace
 
-std::u16string GbkToUtf16(std::string_view gbk) { return ToWide(kGbk, gbk); }
+// The system's decoder gives '?' for a lead byte at the end and may take the byte after a lead byte
+// even when it cannot be a trail byte: whole runs of characters go to it, every other byte becomes
+// U+FFFD on its own, so that the next character is always read as written.
+std::u16string GbkToUtf16(std::string_view gbk) {
+  auto isLead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+  auto isTrail = [](unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; };
+  std::u16string out;
+  std::size_t run = 0;  // start of the run of whole characters not yet converted
+  std::size_t i = 0;
+  while (i < gbk.size()) {
+    const unsigned char b = static_cast<unsigned char>(gbk[i]);
+    if (b < 0x80) {
+      ++i;
+    } else if (isLead(b) && i + 1 < gbk.size() && isTrail(static_cast<unsigned char>(gbk[i + 1]))) {
+      i += 2;
+    } else if (b == 0x80) {
+      ++i;  // the code page's one single-byte character above ASCII
+    } else {
+      out += ToWide(kGbk, gbk.substr(run, i - run));
+      out += u'\xFFFD';
+      run = ++i;
+    }
+  }
+  out += ToWide(kGbk, gbk.substr(run));
+  return out;
+}
 std::string Utf16ToGbk(std::u16string_view text) { return FromWide(kGbk, text); }
 std::string Utf8ToGbk(std::string_view utf8) { return FromWide(kGbk, ToWide(CP_UTF8, utf8)); }
-std::string GbkToUtf8(std::string_view gbk) { return FromWide(CP_UTF8, ToWide(kGbk, gbk)); }
+std::string GbkToUtf8(std::string_view gbk) { return FromWide(CP_UTF8, GbkToUtf16(gbk)); }
 
 #else
 namespace {

@@ -4,23 +4,31 @@
 
 #include "shared/Debug.h"
 
+#include "updater/ListAnalysis.h"
 #include "updater/Md5Digest.h"
+#include "updater/TransferDeadline.h"
 #include "updater/UpdatePaths.h"
 
 namespace rk::updater {
 namespace {
 
 // Receives one file into its temporary path. The file is created when the response begins, so
-// that a refused address leaves nothing behind.
+// that a refused address leaves nothing behind. A body that grows past limit bytes is stopped.
 class FileSink : public IHttpSink {
  public:
-  FileSink(UpdateJob& job, IUpdateFileSystem& files, const UpdateRecord& record, std::string temp)
-      : job_(job), files_(files), record_(record), temp_(std::move(temp)) {}
+  FileSink(UpdateJob& job, IUpdateFileSystem& files, const UpdateRecord& record, std::string temp,
+           std::uint64_t limit)
+      : job_(job), files_(files), record_(record), temp_(std::move(temp)), limit_(limit) {}
   ~FileSink() override { Close(); }
 
   void OnBegin(std::uint64_t) override { Open(); }
   bool OnData(const char* data, std::size_t size) override {
     if (!Open()) return false;
+    if (received_ + size > limit_) {
+      overLimit_ = true;
+      return false;
+    }
+    received_ += size;
     if (size && std::fwrite(data, 1, size, file_) != size) {
       writeFailed_ = true;
       return false;
@@ -46,7 +54,7 @@ class FileSink : public IHttpSink {
   }
   bool Close() {
     if (!file_) return true;
-    const bool ok = std::fclose(file_) == 0;
+    const bool ok = files_.CloseWrite(file_);
     file_ = nullptr;
     if (!ok) writeFailed_ = true;
     return ok;
@@ -55,6 +63,7 @@ class FileSink : public IHttpSink {
   bool begun() const { return begun_; }
   bool createFailed() const { return createError_; }
   bool writeFailed() const { return writeFailed_; }
+  bool overLimit() const { return overLimit_; }
   std::uint32_t error() const { return error_; }
 
  private:
@@ -62,8 +71,10 @@ class FileSink : public IHttpSink {
   IUpdateFileSystem& files_;
   const UpdateRecord& record_;
   std::string temp_;
+  const std::uint64_t limit_;
+  std::uint64_t received_ = 0;
   std::FILE* file_ = nullptr;
-  bool begun_ = false, createError_ = false, writeFailed_ = false;
+  bool begun_ = false, createError_ = false, writeFailed_ = false, overLimit_ = false;
   std::uint32_t error_ = 0;
 };
 
@@ -77,9 +88,9 @@ bool FileMatches(IUpdateFileSystem& files, const std::string& path, const std::s
   return md5.UpdateFromStream(files.OpenRead(path)) && DigestMatches(digest, md5.HexDigest());
 }
 
-// One record: fetched into its temporary file, checked, moved into place.
+// One record: fetched into its temporary file within the deadline, checked, moved into place.
 Failure FetchRecord(UpdateJob& job, const UpdaterSettings& s, IHttpTransfer& transfer, IUpdateFileSystem& files,
-                    const UpdateRecord& record) {
+                    TransferDeadline& deadline, const UpdateRecord& record) {
   const bool list = job.Kind() == JobKind::List;
   job.Announce(list ? std::string("正在获取更新信息，请稍候..") : "正在获取" + record.name + "..");
   HttpRequest request;
@@ -89,8 +100,11 @@ Failure FetchRecord(UpdateJob& job, const UpdaterSettings& s, IHttpTransfer& tra
 
   const std::string temp = TempPathFor(record.localPath);
   job.ResetCurrentFile();
-  FileSink sink(job, files, record, temp);
+  // A listed file may not grow past its listed size; the list itself past its cap.
+  FileSink sink(job, files, record, temp, list ? kMaxListBytes : record.size);
+  deadline.Arm(std::chrono::milliseconds(s.transferTimeoutMs));
   const HttpResult result = transfer.Get(request, sink);
+  const bool late = deadline.Disarm();
   const bool begun = sink.begun();
   if (result.outcome == HttpOutcome::Ok && result.status == 200) sink.Open();  // an empty body
   const bool closed = sink.Close();
@@ -98,6 +112,10 @@ Failure FetchRecord(UpdateJob& job, const UpdaterSettings& s, IHttpTransfer& tra
   Failure f;
   if (sink.createFailed()) {
     f = {kCreateFailed, sink.error()};
+  } else if (sink.overLimit()) {
+    f = {kCheckFailed, 0};
+  } else if (late) {
+    f = {kBroken, 0};
   } else if (!begun && result.outcome != HttpOutcome::Ok) {
     f = {kNoUrl, result.error};
   } else if (result.status != 0 && result.status != 200) {
@@ -134,26 +152,59 @@ const char* FailureText(int code) {
   }
 }
 
+namespace {
+
+// Unregisters the transfer from the job before the transfer goes, however the worker leaves.
+class RegisteredTransfer {
+ public:
+  RegisteredTransfer(UpdateJob& job, IHttpTransfer* transfer) : job_(job), kept_(job.SetTransfer(transfer)) {}
+  ~RegisteredTransfer() { job_.SetTransfer(nullptr); }
+  RegisteredTransfer(const RegisteredTransfer&) = delete;
+  RegisteredTransfer& operator=(const RegisteredTransfer&) = delete;
+  bool kept() const { return kept_; }
+
+ private:
+  UpdateJob& job_;
+  bool kept_;
+};
+
+bool JobStopped(const void* job) { return static_cast<const UpdateJob*>(job)->StopRequested(); }
+
+// The list that just arrived, read, deleted and compared with the installed files.
+void AnalyzeList(UpdateJob& job, const UpdaterSettings& s, IUpdateFileSystem& files) {
+  const std::string path = job.Records().front().localPath;
+  ListAnalysis analysis;
+  std::string text;
+  if (ReadListFile(files, path, text)) analysis = CompareWithInstalled(text, s, files, JobStopped, &job);
+  files.Remove(path);
+  job.SetDownloads(analysis.valid, std::move(analysis.downloads));
+}
+
+}  // namespace
+
 void DownloadWorker(UpdateJob& job, const UpdaterSettings& settings, IHttpClient& http, IUpdateFileSystem& files) {
   Failure failure;
   try {
     std::unique_ptr<IHttpTransfer> transfer = http.NewTransfer();
     if (!transfer) {
       failure = {kNoSession, 0};
-    } else if (job.SetTransfer(transfer.get())) {
-      for (const auto& record : job.Records()) {
-        if (job.StopRequested()) break;
-        failure = FetchRecord(job, settings, *transfer, files, record);
-        if (failure.code != kNoFailure) break;
+    } else {
+      TransferDeadline deadline([&job] { job.CancelTransfer(); });
+      const RegisteredTransfer registered(job, transfer.get());
+      if (registered.kept()) {
+        for (const auto& record : job.Records()) {
+          if (job.StopRequested()) break;
+          failure = FetchRecord(job, settings, *transfer, files, deadline, record);
+          if (failure.code != kNoFailure) break;
+        }
       }
-      job.SetTransfer(nullptr);
     }
+    if (failure.code == kNoFailure && job.Kind() == JobKind::List && !job.Records().empty() && !job.StopRequested())
+      AnalyzeList(job, settings, files);
   } catch (const std::exception& e) {
-    job.SetTransfer(nullptr);
     failure = {kException, 0};
     WriteLog(std::string("KytUpdate worker: ") + e.what());
   } catch (...) {
-    job.SetTransfer(nullptr);
     failure = {kException, 0};
     WriteLog("KytUpdate worker: unknown exception");
   }

@@ -52,6 +52,27 @@ void UpdateJob::Finish(bool succeeded, const std::string& status) {
   step_ = succeeded ? kStepSucceeded : kStepFailed;
 }
 
+void UpdateJob::SetDownloads(bool valid, std::vector<UpdateRecord> downloads) {
+  std::lock_guard lock(mu_);
+  downloadsValid_ = valid;
+  downloads_ = std::move(downloads);
+}
+
+bool UpdateJob::DownloadsValid() const {
+  std::lock_guard lock(mu_);
+  return downloadsValid_;
+}
+
+std::vector<UpdateRecord> UpdateJob::Downloads() const {
+  std::lock_guard lock(mu_);
+  return downloads_;
+}
+
+void UpdateJob::CancelTransfer() {
+  std::lock_guard lock(mu_);
+  if (transfer_) transfer_->Cancel();
+}
+
 void UpdateJob::Stop() {
   std::lock_guard lock(mu_);
   stop_ = true;

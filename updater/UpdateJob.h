@@ -49,11 +49,16 @@ class UpdateJob {
   std::uint64_t CurrentFileBytes() const;
   void ResetCurrentFile();
   void Finish(bool succeeded, const std::string& status);
+  // The list job's result, set before Finish: the files to fetch, or invalid (a void list).
+  void SetDownloads(bool valid, std::vector<UpdateRecord> downloads);
+  bool DownloadsValid() const;
+  std::vector<UpdateRecord> Downloads() const;
 
   // Stopping: the worker registers the transfer in flight; Stop cancels it and every later one.
   void Stop();
   bool StopRequested() const;
   bool SetTransfer(IHttpTransfer* transfer);  // false when stopped already (the transfer is not kept)
+  void CancelTransfer();  // the one in flight only (a deadline ran out)
 
  private:
   const JobKind kind_;
@@ -66,6 +71,8 @@ class UpdateJob {
   std::uint64_t current_ = 0;
   bool stop_ = false;
   IHttpTransfer* transfer_ = nullptr;
+  bool downloadsValid_ = false;
+  std::vector<UpdateRecord> downloads_;
 };
 
 }  // namespace rk::updater

@@ -116,7 +116,21 @@ std::string FileUrl(const UpdaterSettings& s, std::string_view name) {
 
 std::string DownloadTargetName(const UpdaterSettings& s, std::string_view name) {
   // Windows names ignore case: "kytupdater.exe" is the running updater as well.
-  return EqualsNoCase(name, s.ownFileName) ? s.selfUpdateName : std::string(name);
+  return FoldNameCase(name) == FoldNameCase(s.ownFileName) ? s.selfUpdateName : std::string(name);
+}
+
+std::string FoldNameCase(std::string_view name) {
+  std::string out(name);
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (IsLead(out, i)) {
+      ++i;  // a trail byte is part of its character, whatever ASCII letter it looks like
+    } else if (out[i] == '/') {
+      out[i] = '\\';
+    } else {
+      out[i] = AsciiUpper(out[i]);
+    }
+  }
+  return out;
 }
 
 std::string FolderOf(std::string_view path) {

@@ -28,6 +28,10 @@ std::string FileUrl(const UpdaterSettings& s, std::string_view name);
 // The name a listed file is written to: the running updater receives its new version beside it.
 std::string DownloadTargetName(const UpdaterSettings& s, std::string_view name);
 
+// A name in the form Windows compares names in: ASCII letters in upper case (trail bytes of
+// double-byte characters untouched), "/" as "\".
+std::string FoldNameCase(std::string_view name);
+
 // The folder part of a path, up to and including its last separator (written as "\"); "" when none.
 std::string FolderOf(std::string_view path);
 

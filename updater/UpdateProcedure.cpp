@@ -1,31 +1,8 @@
 #include "updater/UpdateProcedure.h"
 
-#include <new>
-
-#include "updater/Md5Digest.h"
-#include "updater/UpdateList.h"
 #include "updater/UpdatePaths.h"
 
 namespace rk::updater {
-namespace {
-
-bool InstalledMatches(IUpdateFileSystem& files, const std::string& path, const std::string& digest) {
-  std::FILE* f = files.OpenRead(path);
-  if (!f) return false;
-  Md5Digest md5;
-  return md5.UpdateFromStream(f) && DigestMatches(digest, md5.HexDigest());
-}
-
-bool ReadAll(std::FILE* stream, std::string& out) {
-  if (!stream) return false;
-  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(stream, std::fclose);
-  char buf[4096];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) out.append(buf, n);
-  return !std::ferror(f.get());
-}
-
-}  // namespace
 
 PollAction DecidePoll(UpdatePhase phase, const JobSnapshot& job) {
   PollAction a;
@@ -44,23 +21,6 @@ PollAction DecidePoll(UpdatePhase phase, const JobSnapshot& job) {
     a.next = phase == UpdatePhase::List ? PollAction::LaunchHall : PollAction::ShowStart;
   }
   return a;
-}
-
-ListAnalysis CompareWithInstalled(const std::string& listText, const UpdaterSettings& s, IUpdateFileSystem& files) {
-  ListAnalysis out;
-  const ParsedList list = ParseUpdateList(listText);
-  if (!list.valid) return out;
-  for (const auto& e : list.entries) {
-    const std::string installed = JoinPath(s.installFolder, e.name);
-    const std::string target = JoinPath(s.installFolder, DownloadTargetName(s, e.name));
-    if (installed.size() > kMaxPathBytes || target.size() > kMaxPathBytes) return ListAnalysis{};
-    if (InstalledMatches(files, installed, e.digest)) continue;
-    // The running updater is never overwritten: its new version waits beside it, fetched once.
-    if (target != installed && InstalledMatches(files, target, e.digest)) continue;
-    out.downloads.push_back({e.name, target, e.size, e.digest});
-  }
-  out.valid = true;
-  return out;
 }
 
 void UpdateProcedure::StartUpdate() {
@@ -91,17 +51,10 @@ void UpdateProcedure::OnTimer() {
 }
 
 void UpdateProcedure::AnalyzeUpdateList() {
-  const std::string listPath = JoinPath(settings_.installFolder, settings_.listName);
-  ListAnalysis analysis;
-  try {
-    std::string text;
-    if (ReadAll(files_.OpenRead(listPath), text)) analysis = CompareWithInstalled(text, settings_, files_);
-  } catch (const std::bad_alloc&) {
-    analysis = ListAnalysis{};  // a list too large to hold counts as malformed
-  }
-  files_.Remove(listPath);
-  if (!analysis.downloads.empty()) {
-    job_ = downloader_.Start(JobKind::Files, std::move(analysis.downloads));
+  // The list job's worker read the list, deleted it and compared it with the installed files.
+  std::vector<UpdateRecord> downloads = job_->Downloads();
+  if (!downloads.empty()) {
+    job_ = downloader_.Start(JobKind::Files, std::move(downloads));
     lastStep_ = 0;  // the next poll shows the new job's text, however far its worker got
     phase_ = UpdatePhase::Files;
     view_.ArmPollTimer();

@@ -9,6 +9,7 @@
 
 #include "shared/HttpClient.h"
 #include "updater/Downloader.h"
+#include "updater/ListAnalysis.h"
 #include "updater/UpdateFileSystem.h"
 #include "updater/UpdateJob.h"
 #include "updater/UpdaterSettings.h"
@@ -48,13 +49,6 @@ struct PollAction {
 };
 PollAction DecidePoll(UpdatePhase phase, const JobSnapshot& job);
 
-// Result of comparing the list with the installed files.
-struct ListAnalysis {
-  bool valid = false;
-  std::vector<UpdateRecord> downloads;
-};
-ListAnalysis CompareWithInstalled(const std::string& listText, const UpdaterSettings& s, IUpdateFileSystem& files);
-
 class UpdateProcedure {
  public:
   UpdateProcedure(const UpdaterSettings& settings, IHttpClient& http, IUpdateFileSystem& files,
@@ -63,7 +57,7 @@ class UpdateProcedure {
 
   void StartUpdate();
   void OnTimer();  // the poll
-  void AnalyzeUpdateList();
+  void AnalyzeUpdateList();  // acts on the list job's result
   void LaunchHall();
   void Stop() { downloader_.Stop(); }
 

@@ -1,5 +1,6 @@
 #include "updater/UpdaterSettings.h"
 
+#include "shared/Debug.h"
 #include "shared/TextCodec.h"
 #include "updater/UpdatePaths.h"
 
@@ -29,17 +30,42 @@ std::string WithoutTrailingSeparators(std::string_view path) {
   return std::string(path.substr(0, keep));
 }
 
+bool SameFolder(std::string_view a, std::string_view b) {
+  const std::string x = WithoutTrailingSeparators(a), y = WithoutTrailingSeparators(b);
+  if (x.size() != y.size()) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(x[i]), d = static_cast<unsigned char>(y[i]);
+    if (IsGbkLeadByte(c) && i + 1 < x.size()) {
+      if (c != d || x[i + 1] != y[i + 1]) return false;
+      ++i;
+      continue;
+    }
+    const bool cs = c == '\\' || c == '/', ds = d == '\\' || d == '/';
+    if (cs || ds) {
+      if (cs != ds) return false;
+      continue;
+    }
+    if ((c >= 'a' && c <= 'z' ? c - 32 : c) != (d >= 'a' && d <= 'z' ? d - 32 : d)) return false;
+  }
+  return true;
+}
+
 UpdaterSettings ComposeUpdaterSettings(std::string_view modulePath, std::string_view currentFolder,
                                        const RegistryValues& registry) {
   UpdaterSettings s;
   s.ownFileName = CutGbk(FileNameOf(modulePath), 255);
   s.selfUpdateName = s.ownFileName + ".new";
-  s.installFolder = WithoutTrailingSeparators(currentFolder);
-  // An empty Path would put the lobby at the drive's root: keep the current folder then.
-  if (registry.path && !registry.path->empty()) s.installFolder = WithoutTrailingSeparators(*registry.path);
+  const std::string ownFolder = FolderOf(modulePath);
+  s.installFolder = WithoutTrailingSeparators(ownFolder.empty() ? currentFolder : std::string_view(ownFolder));
+  if (registry.path && !registry.path->empty() && !SameFolder(*registry.path, s.installFolder))
+    WriteLog("KytUpdater: the registry names another install folder (" + *registry.path + "); updating " +
+             s.installFolder);
   if (registry.agentArea) s.agentArea = *registry.agentArea;
   if (registry.hallType) s.hallType = *registry.hallType;
   s.updateHost = registry.updateHost && !registry.updateHost->empty() ? *registry.updateHost : kDefaultUpdateHost;
+  s.transferTimeoutMs = registry.transferTimeoutMs && *registry.transferTimeoutMs >= kMinTransferTimeoutMs
+                            ? *registry.transferTimeoutMs
+                            : kDefaultTransferTimeoutMs;
 
   s.lobbyPath = JoinPath(s.installFolder, "Hall.exe");
   const bool v = s.hallType == 1;

@@ -49,6 +49,18 @@ TEST(ColorWordManager, LoadsItemsOnceAndPointsPicturesIntoItsFolder) {
   EXPECT_TRUE(empty.Items().empty());
 }
 
+TEST(ColorWordManager, TheFolderIsEscapedForTheAttributeItLandsIn) {
+  testing::MemoryFiles files;
+  const std::string folder = "C:\\Tom's \"A&B\" <x>\\";
+  files.files[folder + "word.xml"] =
+      "<w><item><index>1</index><html><![CDATA[<img src=\"images/a.gif\"><img src='images/b.gif'>]]></html></item></w>";
+  TColorWordManager words;
+  words.LoadFromFolder(files, folder);
+  ASSERT_EQ(words.Items().size(), 1u);
+  const std::string f = "C:\\Tom&#39;s &quot;A&amp;B&quot; &lt;x&gt;\\";
+  EXPECT_EQ(words.Items()[0].html, "<img src=\"" + f + "a.gif\"><img src='" + f + "b.gif'>");
+}
+
 TEST(ColorWordManager, CutsLongHtmlOnACharacterBoundary) {
   testing::MemoryFiles files;
   std::string html = "a";

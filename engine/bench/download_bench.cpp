@@ -1,7 +1,7 @@
 // 100 MB over loopback: the download service (download_fetch.exe under Wine) against curl, on the
 // same generated body from the project's web server in the same run. Counters: both throughputs in
 // MB/s and their ratio (service / curl; the goal is at least 0.8). The iteration time is the
-// service's own time from AddTask to the done message.
+// service's own time from AddTask to the done message. A run that cannot download fails.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <spawn.h>
@@ -104,6 +104,9 @@ void BM_DownloadAgainstCurl(benchmark::State& state) {
       state.counters["curl_MBps"] = mb / curlSeconds;
       state.counters["service_MBps"] = mb / serviceSeconds;
       state.counters["ratio"] = curlSeconds / serviceSeconds;
+      state.counters["ours"] = mb / serviceSeconds;
+      state.counters["anchor"] = mb / curlSeconds;
+      state.SetLabel("MB/s; curl; >= 0.8");
     }
   }
   fs::remove_all(dir);
@@ -111,5 +114,3 @@ void BM_DownloadAgainstCurl(benchmark::State& state) {
 BENCHMARK(BM_DownloadAgainstCurl)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -1,10 +1,12 @@
-// The download service's platform for native tests: files and folders in memory, recorded posts,
-// a tick the test controls, workers on std::thread (optionally gated until someone waits for them)
-// and the scripted fake HTTP client.
+// The download service's platform for native tests: files and folders in memory under a current
+// folder the test can change (relative paths are taken from it, as the system does), recorded
+// posts, a tick the test controls, workers on std::thread (optionally gated until someone waits for
+// them) and the scripted fake HTTP client (or transfers of the test's own).
 #pragma once
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -28,8 +30,10 @@ class FakeDownloadPlatform : public IDownloadPlatform {
   std::atomic<std::uint32_t> tickStep{0};  // added after every TickCount call
   std::atomic<bool> failStart{false};
   std::atomic<bool> gateWorkers{false};  // new workers start only once something waits for them
-  std::set<std::string> failCreate, failRename;  // set before starting tasks
+  std::set<std::string> failCreate, failRename;  // set before starting tasks (taken from the current folder)
   std::size_t failWriteBeyond = SIZE_MAX;       // a write that would grow a file past this fails
+  std::atomic<bool> failClose{false};           // Close reports that the data could not be written
+  std::function<std::unique_ptr<IHttpTransfer>()> newTransfer;  // set before starting tasks; null: http
   // A post of this message is recorded, then holds its worker until ReleasePosts (0: none held).
   std::uint32_t holdPostsOf = 0;  // under lock_ once tasks run
 
@@ -82,22 +86,32 @@ class FakeDownloadPlatform : public IDownloadPlatform {
     holdPostsOf = 0;
     changed_.notify_all();
   }
+  void SetCurrentFolder(const std::string& folder) {
+    std::lock_guard<std::mutex> hold(lock_);
+    current_ = folder;
+  }
   bool HasFile(const std::string& path) {
     std::lock_guard<std::mutex> hold(lock_);
-    return files_.count(path) != 0;
+    return files_.count(Resolve(path)) != 0;
   }
   std::string FileText(const std::string& path) {
     std::lock_guard<std::mutex> hold(lock_);
-    auto it = files_.find(path);
+    auto it = files_.find(Resolve(path));
     return it == files_.end() ? std::string("<none>") : it->second;
   }
   void PutFile(const std::string& path, const std::string& bytes) {
     std::lock_guard<std::mutex> hold(lock_);
-    files_[path] = bytes;
+    files_[Resolve(path)] = bytes;
   }
   bool HasFolder(const std::string& path) {
     std::lock_guard<std::mutex> hold(lock_);
-    return folders_.count(path) != 0;
+    return folders_.count(Resolve(path)) != 0;
+  }
+  std::vector<std::string> FileNames() {
+    std::lock_guard<std::mutex> hold(lock_);
+    std::vector<std::string> names;
+    for (const auto& f : files_) names.push_back(f.first);
+    return names;
   }
 
   std::uint32_t TickCount() override { return tick.fetch_add(tickStep); }
@@ -107,32 +121,39 @@ class FakeDownloadPlatform : public IDownloadPlatform {
     changed_.notify_all();
     changed_.wait(hold, [&] { return holdPostsOf != message; });
   }
+  std::string AbsolutePath(const std::string& path) override {
+    std::lock_guard<std::mutex> hold(lock_);
+    return Resolve(path);
+  }
   bool FolderExists(const std::string& path) override { return HasFolder(path); }
   bool MakeFolder(const std::string& path) override {
     std::lock_guard<std::mutex> hold(lock_);
-    return folders_.insert(path).second;
+    return folders_.insert(Resolve(path)).second;
   }
   bool FileExists(const std::string& path) override { return HasFile(path); }
   bool RemoveFile(const std::string& path) override {
     std::lock_guard<std::mutex> hold(lock_);
-    return files_.erase(path) != 0;
+    return files_.erase(Resolve(path)) != 0;
   }
   std::unique_ptr<IDownloadFile> CreateOutput(const std::string& path) override {
     std::lock_guard<std::mutex> hold(lock_);
-    if (failCreate.count(path)) return nullptr;
-    files_[path].clear();
-    return std::make_unique<File>(*this, path);
+    const std::string full = Resolve(path);
+    if (Listed(failCreate, full) || files_.count(full)) return nullptr;
+    files_[full].clear();
+    return std::make_unique<File>(*this, full);
   }
+  // Replaces the target, as the system's rename does when asked to.
   bool RenameFile(const std::string& from, const std::string& to) override {
     std::lock_guard<std::mutex> hold(lock_);
-    auto it = files_.find(from);
-    if (failRename.count(to) || it == files_.end() || files_.count(to)) return false;
+    const std::string target = Resolve(to);
+    auto it = files_.find(Resolve(from));
+    if (Listed(failRename, target) || it == files_.end()) return false;
     std::string bytes = std::move(it->second);
     files_.erase(it);
-    files_[to] = std::move(bytes);
+    files_[target] = std::move(bytes);
     return true;
   }
-  std::unique_ptr<IHttpTransfer> NewTransfer() override { return http.NewTransfer(); }
+  std::unique_ptr<IHttpTransfer> NewTransfer() override { return newTransfer ? newTransfer() : http.NewTransfer(); }
   std::unique_ptr<IDownloadWorker> StartWorker(std::function<void()> body) override {
     if (failStart) return nullptr;
     auto state = std::make_shared<WorkerState>();
@@ -175,6 +196,15 @@ class FakeDownloadPlatform : public IDownloadPlatform {
     void Wait() override { state->Join(); }
     std::shared_ptr<WorkerState> state;
   };
+  // Under lock_.
+  std::string Resolve(const std::string& path) const {
+    if (path.empty() || path[0] == '\\' || (path.size() > 1 && path[1] == ':')) return path;
+    return current_ + path;
+  }
+  bool Listed(const std::set<std::string>& names, const std::string& full) const {
+    return std::any_of(names.begin(), names.end(), [&](const std::string& n) { return Resolve(n) == full; });
+  }
+
   struct File : IDownloadFile {
     File(FakeDownloadPlatform& p, std::string path) : platform(p), path(std::move(path)) {}
     bool Write(const char* data, std::size_t size) override {
@@ -184,7 +214,7 @@ class FakeDownloadPlatform : public IDownloadPlatform {
       bytes.append(data, size);
       return true;
     }
-    bool Close() override { return true; }
+    bool Close() override { return !platform.failClose; }
     FakeDownloadPlatform& platform;
     std::string path;
   };
@@ -194,6 +224,7 @@ class FakeDownloadPlatform : public IDownloadPlatform {
   std::vector<Posted> posts_;
   std::map<std::string, std::string> files_;
   std::set<std::string> folders_;
+  std::string current_ = "C:\\cur\\";
   std::vector<std::shared_ptr<WorkerState>> workers_;
 };
 

@@ -77,6 +77,9 @@ TEST(DownloadTempPath, ReplacesTheExtension) {
       {"\xD6\xD0.exe", "\xD6\xD0.tmp"},
   };
   for (const auto& c : cases) EXPECT_EQ(rk::DownloadTempPath(c.target), c.temp) << c.target;
+  EXPECT_EQ(rk::DownloadTempPath("C:\\d\\a.zip", 1), "C:\\d\\a~1.tmp");
+  EXPECT_EQ(rk::DownloadTempPath("x.tmp", 12), "x~12.tmp");
+  EXPECT_EQ(rk::DownloadTempPath("x~3.tmp", 3), "x~3~3.tmp");
 }
 
 TEST_F(DownloadServiceTest, DownloadsIntoTheTargetAndReports) {
@@ -104,7 +107,7 @@ TEST_F(DownloadServiceTest, DownloadsIntoTheTargetAndReports) {
   EXPECT_TRUE(platform->PostsOf(WM_DOWNLOAD_FAILED).empty());
 }
 
-TEST_F(DownloadServiceTest, EveryFailurePostsOneFailureAndLeavesNoTarget) {
+TEST_F(DownloadServiceTest, EveryFailurePostsOneFailureAndKeepsTheOldTarget) {
   FakeResponse cutShort = FakeBody("abcdef", 2);
   cutShort.outcome = rk::HttpOutcome::Failed;
   struct Case {
@@ -114,11 +117,13 @@ TEST_F(DownloadServiceTest, EveryFailurePostsOneFailureAndLeavesNoTarget) {
     const char* file;
     const char* tempLeft;  // content of the temporary file afterwards, nullptr: none
   } cases[] = {
-      {"missing", FakeFailure(404), nullptr, "t1.exe", ""},
-      {"cut short", cutShort, nullptr, "t2.exe", "abcdef"},
+      {"missing", FakeFailure(404), nullptr, "t1.exe", nullptr},
+      {"cut short", cutShort, nullptr, "t2.exe", nullptr},
       {"temp not creatable", FakeBody("x"), [](auto& p) { p.failCreate.insert("t3.tmp"); }, "t3.exe", nullptr},
+      // The complete file stays under its temporary name.
       {"rename fails", FakeBody("xyz"), [](auto& p) { p.failRename.insert("t4.exe"); }, "t4.exe", "xyz"},
-      {"write fails", FakeBody("abcdef", 2), [](auto& p) { p.failWriteBeyond = 3; }, "t5.exe", "ab"},
+      {"write fails", FakeBody("abcdef", 2), [](auto& p) { p.failWriteBeyond = 3; }, "t5.exe", nullptr},
+      {"close fails", FakeBody("abcdef", 2), [](auto& p) { p.failClose = true; }, "t6.exe", nullptr},
       {"no file name", FakeBody("x"), nullptr, "", nullptr},
       {"no worker", FakeBody("x"), [](auto& p) { p.failStart = true; }, "", nullptr},
   };
@@ -135,7 +140,7 @@ TEST_F(DownloadServiceTest, EveryFailurePostsOneFailureAndLeavesNoTarget) {
     EXPECT_EQ(platform->PostsOf(WM_DOWNLOAD_FAILED).size(), 1u);
     EXPECT_TRUE(platform->PostsOf(WM_DOWNLOAD_DONE).empty());
     if (*c.file) {
-      EXPECT_FALSE(platform->HasFile(c.file));
+      EXPECT_EQ(platform->FileText(c.file), "old");
       std::string temp = rk::DownloadTempPath(c.file);
       EXPECT_EQ(platform->FileText(temp), c.tempLeft ? c.tempLeft : "<none>");
     }
@@ -208,19 +213,113 @@ TEST_F(DownloadServiceTest, IdsAreUniqueAmongLiveTasksEvenWithinOneTick) {
 TEST_F(DownloadServiceTest, CancelWaitsForTheWorkerAndPostsNothing) {
   platform->http.Script("http://h/slow", FakeBody("part", 2));
   platform->http.Hold("http://h/slow", /*afterPieces=*/true);
+  platform->PutFile("s.exe", "old");
   std::uint32_t id = service->AddTask(Request("s.exe", "", "http://h/slow"));
   ASSERT_TRUE(platform->http.WaitForHeld(1));
+  EXPECT_EQ(platform->FileText("s.exe"), "old");  // kept while the new one comes in
+  EXPECT_EQ(platform->FileText("s.tmp"), "part");
   service->CancelTask(id);
   // Returned only after the worker's last step: the task has left the list.
   EXPECT_TRUE(Core().TaskIds().empty());
   EXPECT_EQ(platform->WorkersRunning(), 0u);
   EXPECT_TRUE(platform->PostsOf(WM_DOWNLOAD_FAILED).empty());
   EXPECT_TRUE(platform->PostsOf(WM_DOWNLOAD_DONE).empty());
-  EXPECT_FALSE(platform->HasFile("s.exe"));
-  EXPECT_EQ(platform->FileText("s.tmp"), "part");
+  EXPECT_EQ(platform->FileText("s.exe"), "old");
+  EXPECT_FALSE(platform->HasFile("s.tmp"));  // the part is removed
 
   service->CancelTask(id);  // no longer running
   service->CancelTask(12345);
+}
+
+// A transfer whose read is under way when the cancel comes: it delivers that piece, then stops.
+class LateTransfer : public rk::IHttpTransfer {
+ public:
+  explicit LateTransfer(std::atomic<int>& late) : late_(late) {}
+  rk::HttpResult Get(const rk::HttpRequest&, rk::IHttpSink& sink) override {
+    sink.OnBegin(4);
+    sink.OnData("ab", 2);
+    {
+      std::unique_lock<std::mutex> hold(lock_);
+      waiting_ = true;
+      changed_.notify_all();
+      changed_.wait(hold, [&] { return cancelled_; });
+    }
+    late_ = sink.OnData("cd", 2) ? 1 : 0;
+    rk::HttpResult r;
+    r.outcome = rk::HttpOutcome::Cancelled;
+    return r;
+  }
+  void Cancel() override {
+    std::lock_guard<std::mutex> hold(lock_);
+    cancelled_ = true;
+    changed_.notify_all();
+  }
+  bool WaitUntilWaiting() {
+    std::unique_lock<std::mutex> hold(lock_);
+    return changed_.wait_for(hold, std::chrono::seconds(10), [&] { return waiting_; });
+  }
+ private:
+  std::atomic<int>& late_;  // what the sink answered to the late piece (the test's)
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool waiting_ = false, cancelled_ = false;
+};
+
+TEST_F(DownloadServiceTest, NothingIsPostedOnceTheCancelTookEffect) {
+  LateTransfer* transfer = nullptr;  // alive until the task ends
+  std::atomic<int> late{-1};
+  platform->newTransfer = [&] {
+    auto t = std::make_unique<LateTransfer>(late);
+    transfer = t.get();
+    return t;
+  };
+  platform->tickStep = 1000;  // no progress message is held back by the throttle
+  std::uint32_t id = service->AddTask(Request("late.bin", "", "http://h/late"));
+  ASSERT_NE(transfer, nullptr);
+  ASSERT_TRUE(transfer->WaitUntilWaiting());
+  ASSERT_EQ(MessagesOf(id), (std::vector<std::uint32_t>{WM_DOWNLOAD_BEGIN, WM_DOWNLOAD_PROGRESS}));
+  service->CancelTask(id);
+  EXPECT_EQ(MessagesOf(id), (std::vector<std::uint32_t>{WM_DOWNLOAD_BEGIN, WM_DOWNLOAD_PROGRESS}));
+  EXPECT_EQ(late, 0);  // the sink refuses what comes after the cancel
+  EXPECT_FALSE(platform->HasFile("late.tmp"));
+}
+
+TEST_F(DownloadServiceTest, PathsAreTakenFromTheFolderCurrentWhenTheTaskWasAdded) {
+  platform->gateWorkers = true;
+  platform->http.Script("http://h/rel", FakeBody("rel"));
+  std::uint32_t id = service->AddTask(Request("sub\\rel.bin", "sub", "http://h/rel"));
+  platform->SetCurrentFolder("D:\\elsewhere\\");  // say, a file dialog, before the worker runs
+  platform->JoinAll();
+  EXPECT_EQ(platform->PostsOf(WM_DOWNLOAD_DONE).size(), 1u);
+  EXPECT_EQ(platform->FileText("C:\\cur\\sub\\rel.bin"), "rel");
+  EXPECT_TRUE(platform->HasFolder("C:\\cur\\sub"));
+  for (const auto& name : platform->FileNames()) EXPECT_EQ(name.rfind("D:", 0), std::string::npos) << name;
+  EXPECT_FALSE(platform->HasFolder("D:\\elsewhere\\sub"));
+  (void)id;
+}
+
+TEST_F(DownloadServiceTest, TemporaryNamesAreNeverSharedNorTakenFromTheUser) {
+  platform->PutFile("b.tmp", "the user's own");
+  const char* const targets[] = {"a.zip", "a.rar", "b.exe", "c.tmp", "c.zip"};
+  for (std::size_t i = 0; i < std::size(targets); ++i) {
+    std::string url = std::string("http://h/") + targets[i];
+    platform->http.Script(url, FakeBody(std::string("body of ") + targets[i]));
+    platform->http.Hold(url, /*afterPieces=*/true);
+    service->AddTask(Request(targets[i], "", url));
+    ASSERT_TRUE(platform->http.WaitForHeld(i + 1));  // one after the other, in this order
+  }
+  // All five are written at once, each into a file of its own.
+  EXPECT_EQ(platform->FileText("a.tmp"), "body of a.zip");
+  EXPECT_EQ(platform->FileText("a~1.tmp"), "body of a.rar");
+  EXPECT_EQ(platform->FileText("b~1.tmp"), "body of b.exe");
+  EXPECT_EQ(platform->FileText("c.tmp.tmp"), "body of c.tmp");
+  EXPECT_EQ(platform->FileText("c~1.tmp"), "body of c.zip");  // "c.tmp" is another task's target
+  for (const char* t : targets) platform->http.Release(std::string("http://h/") + t);
+  ASSERT_TRUE(platform->WaitForCount(WM_DOWNLOAD_DONE, 5));
+  platform->JoinAll();
+  for (const char* t : targets) EXPECT_EQ(platform->FileText(t), std::string("body of ") + t);
+  EXPECT_EQ(platform->FileText("b.tmp"), "the user's own");
+  EXPECT_EQ(platform->FileNames().size(), 6u);  // the five targets and the user's file
 }
 
 TEST_F(DownloadServiceTest, CancelBeforeTheWorkerRunsIsHonoured) {

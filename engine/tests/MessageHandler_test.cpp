@@ -706,6 +706,11 @@ TEST_F(HandlerTest, RepliesAndNoticesShowTheirSystemLines) {
       {"user ip for another asker", MSG_USER_IP, 37, {I32(24, 2)}, nullptr},
       {"profile reply ok", MSG_PROFILE_REPLY, 25, {}, "您的个人资料修改成功!"},
       {"profile reply error", MSG_PROFILE_REPLY, 56, {Nick(24, "昵称重复")}, "昵称重复"},
+      // Server texts pass the sanitizer like every other: markup is kept only where it is harmless.
+      {"profile reply markup", MSG_PROFILE_REPLY, 56, {Nick(24, "<script>x</script><b>ok</b>")},
+       "<FONT STYLE=\"color: black\">&lt;script&gt;x&lt;/script&gt;<b>ok</b></FONT>"},
+      {"exchange error markup", MSG_EXCHANGE_REPLY, 133, {Nick(24, "<img src=x onerror=y><i>no</i>")},
+       "<FONT STYLE=\"color: black\">&lt;img src=x onerror=y&gt;<i>no</i></FONT>"},
       {"shake", MSG_SHAKE, 56, {I32(20, 1), Nick(24, "甲")}, "甲(1)向您发送了一个窗口抖动。"},
       {"ban by me", MSG_CHAT_BAN, 101, {I32(20, me), I32(56, 2), Nick(60, "乙"), U8(100, 1)},
        "您已经暂时禁止了用户乙(2)的发言权！"},

@@ -21,11 +21,13 @@ class Win32DownloadFile : public IDownloadFile {
     return true;
   }
 
+  // False when the data could not be written out: a full disk or a lost share may show only here.
   bool Close() override {
     if (file_ == INVALID_HANDLE_VALUE) return true;
-    BOOL ok = CloseHandle(file_);
+    BOOL flushed = FlushFileBuffers(file_);
+    BOOL closed = CloseHandle(file_);
     file_ = INVALID_HANDLE_VALUE;
-    return ok != FALSE;
+    return flushed != FALSE && closed != FALSE;
   }
 
  private:
@@ -54,6 +56,16 @@ void Win32DownloadPlatform::Post(std::uint32_t window, std::uint32_t message, st
   PostMessageA(reinterpret_cast<HWND>(static_cast<UINT_PTR>(window)), message, wParam, lParam);
 }
 
+std::string Win32DownloadPlatform::AbsolutePath(const std::string& path) {
+  DWORD need = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (need == 0) return {};
+  std::string full(need, '\0');
+  DWORD got = GetFullPathNameA(path.c_str(), need, full.data(), nullptr);
+  if (got == 0 || got >= need) return {};
+  full.resize(got);
+  return full;
+}
+
 bool Win32DownloadPlatform::FolderExists(const std::string& path) {
   DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
@@ -69,7 +81,7 @@ bool Win32DownloadPlatform::FileExists(const std::string& path) {
 bool Win32DownloadPlatform::RemoveFile(const std::string& path) { return DeleteFileA(path.c_str()) != FALSE; }
 
 std::unique_ptr<IDownloadFile> Win32DownloadPlatform::CreateOutput(const std::string& path) {
-  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<Win32DownloadFile>(file);

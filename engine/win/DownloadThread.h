@@ -30,6 +30,7 @@ class Win32DownloadPlatform : public IDownloadPlatform {
  public:
   std::uint32_t TickCount() override;
   void Post(std::uint32_t window, std::uint32_t message, std::uint32_t wParam, std::int32_t lParam) override;
+  std::string AbsolutePath(const std::string& path) override;
   bool FolderExists(const std::string& path) override;
   bool MakeFolder(const std::string& path) override;
   bool FileExists(const std::string& path) override;

@@ -63,11 +63,11 @@ void BM_AppendChatLines(benchmark::State& state) {
     }
   }
   state.counters["per_line"] = benchmark::Counter(static_cast<double>(total), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ours"] = state.counters["per_line"];
+  state.SetLabel("s/line; flat; <= 1.5");
   state.counters["max_text_boxes"] = static_cast<double>(maxTexts);
   state.counters["max_body_children"] = static_cast<double>(maxNodes);
 }
 BENCHMARK(BM_AppendChatLines)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

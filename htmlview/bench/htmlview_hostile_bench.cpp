@@ -37,11 +37,12 @@ void BM_HostilePage(benchmark::State& state) {
     benchmark::DoNotOptimize(doc.ScrollHeight());
   }
   state.SetBytesProcessed(static_cast<long long>(state.iterations()) * state.range(1));
+  state.counters["ours"] = benchmark::Counter(static_cast<double>(state.range(1)),
+                                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel("s/byte; flat; <= 2");
 }
 BENCHMARK(BM_HostilePage)
     ->ArgsProduct({{0, 1, 2, 3}, {64 << 10, 256 << 10, 1 << 20}})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

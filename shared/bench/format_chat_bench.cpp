@@ -47,9 +47,10 @@ void BM_FormatChatLine(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(rk::FormatChatLine(ctx, line));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
   state.SetComplexityN(state.range(0));
+  state.counters["ours"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel("s/byte; flat; <= 1.5");
 }
 BENCHMARK(BM_FormatChatLine)->Arg(250)->Arg(1000)->Arg(4000)->Arg(16000)->Arg(64000)->Complexity(benchmark::oN);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -18,6 +18,23 @@ TEST(APIUtils, EscapeHtmlLineEscapesAnglesAndKeepsTheFirstLine) {
   EXPECT_EQ(rk::EscapeHtmlAttr("a\"<b>\r\nc"), "a&quot;&lt;b&gt;");
 }
 
+TEST(APIUtils, EscapingLeavesNoByteThatCouldTakeTheNextOne) {
+  struct Case {
+    std::string in, line, attr;
+  } cases[] = {
+      {"Ann\xD6", "Ann?", "Ann?"},                      // a lone lead byte at the end of a field
+      {"\xD6<b", "?&lt;b", "?&lt;b"},                   // before a character that is escaped
+      {"\xD6\"x", "?\"x", "?&quot;x"},
+      {"\x80\xFF" "a", "??a", "??a"},                  // bytes that start no character
+      {"\xD6\xD0\xCE\xC4", "\xD6\xD0\xCE\xC4", "\xD6\xD0\xCE\xC4"},  // whole characters stay
+      {"\x87\x5C" "x", "\x87\x5C" "x", "\x87\x5C" "x"},      // 0x5C is a trail byte here
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(rk::EscapeHtmlLine(c.in), c.line) << c.in;
+    EXPECT_EQ(rk::EscapeHtmlAttr(c.in), c.attr) << c.in;
+  }
+}
+
 TEST(APIUtils, MaskIpAndIpToStr) {
   EXPECT_EQ(rk::MaskIp("192.168.0.7"), "192.168.0.***");
   EXPECT_EQ(rk::MaskIp("10.1.2.3"), "10.1.2.***");

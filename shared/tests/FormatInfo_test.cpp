@@ -117,6 +117,46 @@ TEST_F(FormatInfoTest, OutsideNamesAreEscapedAndPeerBodiesSanitized) {
   EXPECT_EQ(html.find("<script"), std::string::npos);
 }
 
+// True when every byte from 0x80 up opens a double-byte character with a valid trail byte: a
+// decoder then cannot take a byte of the markup into a character of the text before it.
+bool WholeGbkCharacters(const std::string& html) {
+  for (std::size_t i = 0; i < html.size(); ++i) {
+    unsigned char b = static_cast<unsigned char>(html[i]);
+    if (b < 0x80) continue;
+    if (b == 0x80 || b == 0xFF || i + 1 >= html.size()) return false;
+    unsigned char t = static_cast<unsigned char>(html[++i]);
+    if (t < 0x40 || t == 0x7F || t == 0xFF) return false;
+  }
+  return true;
+}
+
+TEST_F(FormatInfoTest, ANameEndingInALeadByteKeepsTheMarkupAfterIt) {
+  rk::ChatLineInfo l;
+  l.fromNick = "Ann\xD6";
+  l.toNick = "Bob\xB0";
+  l.text = "hi";
+  l.fromId = 5;
+  l.toId = 6;
+  l.ownId = 9;
+  std::string chat = rk::FormatChatLine(ctx, l);
+  EXPECT_TRUE(WholeGbkCharacters(chat)) << chat;
+  EXPECT_NE(chat.find("href=\"id:5:Ann?\""), std::string::npos) << chat;
+  EXPECT_NE(chat.find(">Ann?(5)</a>"), std::string::npos) << chat;
+
+  rk::GiftLineInfo g;
+  g.senderNick = "S\xC8";
+  g.senderId = 1;
+  g.receiverNick = "R\xC8";
+  g.receiverId = 2;
+  g.giftName = "Rose\xC8";
+  g.unit = "\xC8";
+  g.count = 1;
+  g.total = 1;
+  std::string gift = rk::FormatGiftLine(ctx, g);
+  EXPECT_TRUE(WholeGbkCharacters(gift)) << gift;
+  EXPECT_NE(gift.find("Rose?"), std::string::npos) << gift;
+}
+
 TEST_F(FormatInfoTest, EmoticonCodesInsideAPeersTagsStayAsWritten) {
   const std::string five = "<img src=\"C:\\Room\\\\Emotions\\5.gif\">";
   struct Case {

@@ -16,9 +16,13 @@ TEST(TextCodec, RoundTripsChineseBetweenGbkAndUnicode) {
 TEST(TextCodec, EmptyAndBrokenInputNeverFail) {
   EXPECT_TRUE(rk::GbkToUtf16("").empty());
   EXPECT_TRUE(rk::Utf8ToGbk("").empty());
-  // A lone lead byte at the end and invalid UTF-8 come back as something, without throwing.
-  EXPECT_FALSE(rk::GbkToUtf16("a\xCB").empty());
-  EXPECT_FALSE(rk::Utf8ToGbk("a\xFF" "b").empty());
+  // A lone lead byte at the end becomes the replacement character; invalid UTF-8 becomes '?' in GBK.
+  EXPECT_EQ(rk::GbkToUtf16("a\xCB"), u"a\uFFFD");
+  EXPECT_EQ(rk::GbkToUtf8("a\xCB"), "a\xEF\xBF\xBD");
+  // A lead byte before a byte that cannot follow it stands alone: the next character is kept.
+  EXPECT_EQ(rk::GbkToUtf16("\xD6\"x\xD6<\xD6\xD0"), u"\uFFFD\"x\uFFFD<中");
+  EXPECT_EQ(rk::GbkToUtf16("\xFF" "a"), u"\uFFFDa");
+  EXPECT_EQ(rk::Utf8ToGbk("a\xFF" "b"), "a?b");
 }
 
 }  // namespace

@@ -61,13 +61,17 @@ std::uint64_t DeclaredLength(HINTERNET request) {
 }  // namespace
 
 // One Get: shared by the caller's thread, which waits for it, and the helper thread that makes the
-// blocking calls. Once cancelled, the sink is never called again and the handles are closed.
+// blocking calls. Once cancelled, the sink is never called again and the handles are closed. A
+// handle is never closed while the helper may be about to pass it to WinINet: a closed handle's
+// value is soon given to another object, so a call made with it would act on that one. A cancel
+// during a call leaves the closing to the helper once the call has returned.
 struct WinInetCall {
   std::mutex lock;
   std::condition_variable changed;
   bool cancelled = false;
   bool finished = false;
   bool inSink = false;
+  bool inCall = false;  // the helper is in (or about to enter) a WinINet call on the handles
   HINTERNET session = nullptr;
   HINTERNET request = nullptr;
   HttpRequest http;
@@ -84,7 +88,7 @@ struct WinInetCall {
   void Cancel() {
     std::lock_guard<std::mutex> hold(lock);
     cancelled = true;
-    CloseHandles();
+    if (!inCall) CloseHandles();
     changed.notify_all();
   }
 
@@ -99,9 +103,23 @@ struct WinInetCall {
     return true;
   }
 
-  bool IsCancelled() {
+  // Makes a WinINet call on the kept handles unless the transfer was cancelled; false when it was
+  // cancelled before the call (which is then not made) or during it (the handles are then closed).
+  template <class F>
+  bool Call(F call) {
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      if (cancelled) return false;
+      inCall = true;
+    }
+    call();
     std::lock_guard<std::mutex> hold(lock);
-    return cancelled;
+    inCall = false;
+    if (cancelled) {
+      CloseHandles();
+      return false;
+    }
+    return true;
   }
 
   template <class F>
@@ -143,27 +161,39 @@ struct WinInetCall {
     HINTERNET s = InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     if (!s) return Outcome(HttpOutcome::Failed, 0, GetLastError(), "InternetOpen failed");
     if (!Adopt(session, s)) return cancelledResult;
-    DWORD connectTimeout = kConnectTimeoutMs, receiveTimeout = kReceiveTimeoutMs;
-    InternetSetOptionA(s, INTERNET_OPTION_CONNECT_TIMEOUT, &connectTimeout, sizeof connectTimeout);
-    InternetSetOptionA(s, INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveTimeout, sizeof receiveTimeout);
-
     std::string headers;
     for (const auto& line : http.headers) headers += line + "\r\n";
     const DWORD flags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE |
                         INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES;
-    HINTERNET h = InternetOpenUrlA(s, http.url.c_str(), headers.empty() ? nullptr : headers.c_str(),
-                                   static_cast<DWORD>(headers.size()), flags, 0);
-    const DWORD openError = GetLastError();
-    if (!Adopt(request, h)) return cancelledResult;
+    HINTERNET h = nullptr;
+    DWORD openError = 0;
+    if (!Call([&] {
+          DWORD connectTimeout = kConnectTimeoutMs, receiveTimeout = kReceiveTimeoutMs;
+          InternetSetOptionA(s, INTERNET_OPTION_CONNECT_TIMEOUT, &connectTimeout, sizeof connectTimeout);
+          InternetSetOptionA(s, INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveTimeout, sizeof receiveTimeout);
+          h = InternetOpenUrlA(s, http.url.c_str(), headers.empty() ? nullptr : headers.c_str(),
+                               static_cast<DWORD>(headers.size()), flags, 0);
+          openError = GetLastError();
+          // Kept at once: a cancel meanwhile closes it (before its parent) once the call is over.
+          std::lock_guard<std::mutex> hold(lock);
+          request = h;
+        }))
+      return cancelledResult;
     if (!h) return Outcome(HttpOutcome::Failed, 0, openError, "cannot open the address");
 
-    DWORD status = 0, size = sizeof status, index = 0;
-    if (!HttpQueryInfoA(h, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, &index))
-      return Outcome(HttpOutcome::Failed, 0, GetLastError(), "no HTTP status");
+    DWORD status = 0, size = sizeof status, index = 0, queryError = 0;
+    BOOL queried = FALSE;
+    std::uint64_t total = 0;
+    if (!Call([&] {
+          queried = HttpQueryInfoA(h, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, &index);
+          queryError = GetLastError();
+          if (queried) total = DeclaredLength(h);
+        }))
+      return cancelledResult;
+    if (!queried) return Outcome(HttpOutcome::Failed, 0, queryError, "no HTTP status");
     const int code = static_cast<int>(status);
     if (code < 200 || code > 299) return Outcome(HttpOutcome::Failed, code, 0, "HTTP status " + std::to_string(code));
 
-    const std::uint64_t total = DeclaredLength(h);
     if (!Deliver([&] {
           sink->OnBegin(total);
           return true;
@@ -176,19 +206,26 @@ struct WinInetCall {
     DWORD want = 1;
     for (;;) {
       DWORD available = 0, got = 0, error = 0;
-      BOOL ok = InternetQueryDataAvailable(h, &available, 0, 0);
+      BOOL ok = FALSE;
+      if (!Call([&] {
+            ok = InternetQueryDataAvailable(h, &available, 0, 0);
+            if (!ok) error = GetLastError();
+          }))
+        return cancelledResult;
       if (ok && available > 0) {
         const DWORD size = std::min(std::max(available, want), kReadPiece);
         const DWORD start = GetTickCount();
-        ok = InternetReadFile(h, buf.data(), size, &got);
+        if (!Call([&] {
+              ok = InternetReadFile(h, buf.data(), size, &got);
+              if (!ok) error = GetLastError();
+            }))
+          return cancelledResult;
         const DWORD took = GetTickCount() - start;
         if (got == size && took <= kFastReadMs)
           want = std::min(size * 2, kReadPiece);
         else if (took >= kSlowReadMs)
           want = std::max<DWORD>(want / 4, 1);
       }
-      if (!ok) error = GetLastError();
-      if (IsCancelled()) return cancelledResult;
       if (!ok) return Outcome(HttpOutcome::Failed, code, error, "read failed");
       if (got == 0) break;
       received += got;

@@ -1,7 +1,7 @@
 // The HTTP seam over WinINet: http and https, redirects followed, chunked bodies, Cancel from any
-// thread. The blocking WinINet calls run on a helper thread of their own, so Cancel ends Get at once
-// even where closing the handles does not end a blocking read (Wine); that thread then finishes on
-// its own and never touches the sink again.
+// thread. The blocking WinINet calls run on a helper thread of their own, so Cancel ends Get at once;
+// that thread finishes the call it is in (each is bounded by the connect and receive time-outs),
+// closes the handles and never touches the sink again.
 #pragma once
 #include <memory>
 #include <mutex>

@@ -35,14 +35,16 @@ std::string GetMacAddress() {
   }
 }
 
-bool HasVideoCaptureDevice() {
+bool HasVideoCaptureDevice() { return HasDeviceInCategory(CLSID_VideoInputDeviceCategory); }
+
+bool HasDeviceInCategory(const GUID& category) {
   HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
   bool found = false;
   ICreateDevEnum* devices = nullptr;
   if (SUCCEEDED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
                                  reinterpret_cast<void**>(&devices)))) {
     IEnumMoniker* list = nullptr;
-    if (devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &list, 0) == S_OK && list) {
+    if (devices->CreateClassEnumerator(category, &list, 0) == S_OK && list) {
       IMoniker* first = nullptr;
       if (list->Next(1, &first, nullptr) == S_OK && first) {
         found = true;

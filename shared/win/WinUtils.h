@@ -1,6 +1,9 @@
 // The Windows side of the shared utilities: adapters, camera, names, shell, cursor, registry and
 // the debug console.
 #pragma once
+#include <winsock2.h>  // before windows.h, for units that also use sockets
+#include <windows.h>
+
 #include <cstdint>
 #include <string>
 
@@ -13,6 +16,9 @@ std::string GetMacAddress();
 
 // True when DirectShow lists at least one video input device.
 bool HasVideoCaptureDevice();
+
+// True when DirectShow's system device enumerator lists at least one entry of the category.
+bool HasDeviceInCategory(const GUID& category);
 
 // First IPv4 address of host in network byte order; 0 when it does not resolve.
 std::uint32_t ResolveHost(const std::string& host);

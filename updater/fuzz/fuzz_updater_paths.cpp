@@ -23,6 +23,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   reg.hallType = size % 3;
   const rk::updater::UpdaterSettings s = rk::updater::ComposeUpdaterSettings(part[0], part[1], reg);
   if (s.ownFileName.size() > 255) __builtin_trap();
+  // The installation is the updater's own folder, whatever the registry says.
+  const std::string own = rk::updater::FolderOf(part[0]);
+  if (!own.empty() && s.installFolder != rk::updater::WithoutTrailingSeparators(own)) __builtin_trap();
+  if (!rk::updater::SameFolder(part[2], part[2])) __builtin_trap();
+  if (rk::updater::SameFolder(part[2], part[4]) != rk::updater::SameFolder(part[4], part[2])) __builtin_trap();
+  if (rk::updater::FoldNameCase(part[4]).size() != part[4].size()) __builtin_trap();
   rk::updater::ListUrl(s);
   rk::updater::FileUrl(s, part[4]);
   rk::updater::DownloadTargetName(s, part[4]);

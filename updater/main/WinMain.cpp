@@ -17,7 +17,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     if (!host.Create(instance)) return 1;  // no window: nothing to show, nothing to update
     const rk::updater::UpdaterSettings settings = rk::updater::LoadUpdaterSettings();
     rk::WinInetHttpClient http("KytUpdate");
-    rk::updater::WinUpdateFileSystem files;
+    rk::updater::WinUpdateFileSystem files(settings.installFolder);
     rk::updater::ShellLobbyStarter lobby;
     int code = 1;
     {

@@ -50,6 +50,7 @@ class NativeFiles : public IUpdateFileSystem {
   bool MakeFolders(const std::string& folder) override;
   std::FILE* OpenRead(const std::string& path) override;
   std::FILE* OpenWrite(const std::string& path, std::uint32_t& error) override;
+  bool CloseWrite(std::FILE* file) override;
   bool Remove(const std::string& path) override;
   bool Replace(const std::string& from, const std::string& to, std::uint32_t& error) override;
 };

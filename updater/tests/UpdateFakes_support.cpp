@@ -102,6 +102,10 @@ std::FILE* NativeFiles::OpenWrite(const std::string& path, std::uint32_t& error)
   error = f ? 0 : static_cast<std::uint32_t>(errno);
   return f;
 }
+bool NativeFiles::CloseWrite(std::FILE* file) {
+  const bool flushed = std::fflush(file) == 0;
+  return std::fclose(file) == 0 && flushed;
+}
 bool NativeFiles::Remove(const std::string& path) { return std::remove(Native(path).c_str()) == 0; }
 bool NativeFiles::Replace(const std::string& from, const std::string& to, std::uint32_t& error) {
   std::error_code ec;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "shared/Md5.h"
@@ -60,8 +61,8 @@ std::string Hex(const std::string& bytes) { return Md5::HexOf(bytes); }
 class UpdateRun : public testing::Test {
  protected:
   UpdateRun() {
-    settings = ComposeUpdaterSettings("C:\\Kyt\\KytUpdater.exe", dir.path(),
-                                      {std::nullopt, std::nullopt, std::nullopt, std::string("up")});
+    settings = ComposeUpdaterSettings(dir.path() + "/KytUpdater.exe", "C:\\elsewhere",
+                                      {std::nullopt, std::nullopt, std::nullopt, std::string("up"), std::nullopt});
     dir.Write("Hall.exe", "lobby");
   }
 
@@ -78,7 +79,8 @@ class UpdateRun : public testing::Test {
     UpdateProcedure procedure(settings, http, files, view, view);
     procedure.StartUpdate();
     Tick(procedure);
-    status = procedure.Job()->Read().status;
+    last = procedure.Job()->Read();
+    status = last.status;
   }
   void Tick(UpdateProcedure& procedure) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
@@ -103,7 +105,12 @@ class UpdateRun : public testing::Test {
   NativeFiles files;
   RecordingView view;
   std::string status;
+  JobSnapshot last;
 };
+
+bool EndsWith(const std::string& text, const std::string& tail) {
+  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
 
 TEST_F(UpdateRun, ChangedAndMissingFilesAreReplacedUnchangedOnesNotFetched) {
   dir.Write("a.dll", "old");
@@ -246,6 +253,185 @@ TEST_F(UpdateRun, AMissingLobbyIsReportedAndTheWindowStays) {
   Run();
   EXPECT_FALSE(view.quit);
   EXPECT_EQ(view.launchError, "无法启动" + settings.lobbyPath);
+}
+
+TEST_F(UpdateRun, BodiesPastTheirSizeOrTheirDeadlineAreStoppedAndRemoved) {
+  struct Case {
+    const char* what;
+    FakeResponse response;
+    const char* failure;
+  };
+  const std::string body(20000, 'b');
+  FakeResponse endless{200, body + std::string(60000, 'x')};
+  endless.holdAfter = 30000;  // nothing past this until cancelled: only a stop at the listed size ends it
+  FakeResponse held{200, body};
+  held.holdAfter = 5000;  // the server stops sending and never closes
+  FakeResponse trickling{200, body};
+  trickling.pieceDelayMs = 150;  // 20 pieces: 3 s in all, against a 400 ms deadline
+  const Case cases[] = {
+      {"a body beyond its listed size", endless, "失败:文件校验错误"},
+      {"a body that stops arriving", held, "失败:无法读取该文件"},
+      {"a body that trickles", trickling, "失败:无法读取该文件"},
+  };
+  settings.transferTimeoutMs = 400;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    view = RecordingView{};
+    dir.Write("a.dll", "installed");
+    ServeList(Entry(body, "a.dll", body.size()));
+    ServeFile("a.dll", c.response);
+    Run();
+    EXPECT_TRUE(EndsWith(status, c.failure)) << status;
+    EXPECT_LE(last.downloadedTotal, body.size()) << "bytes past the listed size were taken";
+    EXPECT_EQ(dir.Read("a.dll"), "installed");
+    EXPECT_FALSE(dir.Exists("a.dll.kytpart"));
+    EXPECT_TRUE(view.startShown);
+  }
+}
+
+TEST_F(UpdateRun, AListPastOneMebibyteIsRefusedAndTheLobbyStarts) {
+  const std::string entry = Entry("new", "a.dll", 3);
+  ServeFile("a.dll", {200, "new"});
+  for (const std::size_t size : {std::size_t{1} << 20, (std::size_t{1} << 20) + 1}) {
+    SCOPED_TRACE(size);
+    view = RecordingView{};
+    dir.Write("a.dll", "old");
+    ServeList(entry + ";" + std::string(size - entry.size() - 2, 'c') + "\n");
+    const std::size_t before = http.Requests().size();
+    Run();
+    const bool fits = size <= (std::size_t{1} << 20);
+    EXPECT_EQ(dir.Read("a.dll"), fits ? "new" : "old");
+    EXPECT_EQ(http.Requests().size() - before, fits ? 2u : 1u);
+    if (!fits) {
+      EXPECT_TRUE(EndsWith(status, "失败:文件校验错误")) << status;
+    }
+    EXPECT_FALSE(dir.Exists("updateV.zip"));
+    EXPECT_FALSE(dir.Exists("updateV.zip.kytpart"));
+    EXPECT_TRUE(LobbyStarted());
+  }
+}
+
+TEST_F(UpdateRun, ANameListedAgainIgnoringCaseIsFetchedOnce) {
+  ServeList(Entry("one", "a.dll", 3) + Entry("two", "A.DLL", 3) + Entry("sub", "sub/b.dll", 3) +
+            Entry("sub", "SUB\\B.dll", 3) + Entry("v2", "KytUpdater.exe", 2) + Entry("v3", "kytupdater.exe.NEW", 2));
+  ServeFile("a.dll", {200, "one"});
+  ServeFile("sub/b.dll", {200, "sub"});
+  ServeFile("KytUpdater.exe", {200, "v2"});
+  Run();
+  EXPECT_EQ(dir.Read("a.dll"), "one");
+  EXPECT_EQ(dir.Read("sub/b.dll"), "sub");
+  EXPECT_EQ(dir.Read("KytUpdater.exe.new"), "v2");
+  EXPECT_EQ(http.Requests().size(), 4u) << "the list and three files";
+  EXPECT_TRUE(LobbyStarted());
+}
+
+TEST_F(UpdateRun, TheInstalledFilesAreHashedOnTheWorkerNotOnTheWindowsThread) {
+  struct Watched : NativeFiles {
+    std::FILE* OpenRead(const std::string& path) override {
+      std::lock_guard lock(mu);
+      readers.push_back(std::this_thread::get_id());
+      return NativeFiles::OpenRead(path);
+    }
+    std::mutex mu;
+    std::vector<std::thread::id> readers;
+  } watched;
+  dir.Write("a.dll", "same");
+  dir.Write("b.dll", "same");
+  ServeList(Entry("same", "a.dll", 4) + Entry("same", "b.dll", 4));
+  UpdateProcedure procedure(settings, http, watched, view, view);
+  procedure.StartUpdate();
+  Tick(procedure);
+  EXPECT_TRUE(LobbyStarted());
+  std::lock_guard lock(watched.mu);
+  EXPECT_GE(watched.readers.size(), 3u) << "the list and both installed files";
+  for (const auto& id : watched.readers) EXPECT_NE(id, std::this_thread::get_id());
+}
+
+TEST_F(UpdateRun, AFileThatCannotBeCreatedOrReplacedFailsAndLeavesTheRestIntact) {
+  struct Unflushable : NativeFiles {
+    std::FILE* OpenWrite(const std::string& path, std::uint32_t& error) override {
+      opened = path;
+      return NativeFiles::OpenWrite(path, error);
+    }
+    bool CloseWrite(std::FILE* f) override {
+      // The disk does not take the bytes of a.dll (the list arrives).
+      return NativeFiles::CloseWrite(f) && !EndsWith(opened, "a.dll.kytpart");
+    }
+    std::string opened;
+  } unflushable;
+  struct Case {
+    const char* what;
+    const char* name;
+    IUpdateFileSystem* fs;
+  };
+  const Case cases[] = {
+      {"a file where its folder should be", "sub/c.dll", &files},
+      {"a folder where the file should be", "d.dll", &files},
+      {"bytes that do not reach the disk", "a.dll", &unflushable},
+  };
+  dir.Write("sub", "a file");
+  dir.Write("d.dll/keep.txt", "kept");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    view = RecordingView{};
+    dir.Write("a.dll", "installed");
+    ServeList(Entry("new", c.name, 3));
+    ServeFile(c.name, {200, "new"});
+    UpdateProcedure procedure(settings, http, *c.fs, view, view);
+    procedure.StartUpdate();
+    Tick(procedure);
+    const std::string text = procedure.Job()->Read().status;
+    EXPECT_NE(text.find("失败:文件创建错误，请关闭平台程序后重试"), std::string::npos) << text;
+    EXPECT_EQ(dir.Read("a.dll"), "installed");
+    EXPECT_EQ(dir.Read("sub"), "a file");
+    EXPECT_EQ(dir.Read("d.dll/keep.txt"), "kept");
+    EXPECT_FALSE(dir.Exists(std::string(c.name) + ".kytpart"));
+    EXPECT_TRUE(view.startShown);
+    EXPECT_TRUE(view.started.empty());
+  }
+}
+
+TEST(Downloader, AWorkerThatThrowsUnregistersItsTransferBeforeTheTransferGoes) {
+  // The file stream throws (out of memory, say) in the middle of a transfer. While the transfer is
+  // destroyed, a Stop from the window must no longer reach it.
+  struct Throwing : NativeFiles {
+    std::FILE* OpenWrite(const std::string&, std::uint32_t&) override { throw std::runtime_error("no memory"); }
+  } files;
+  UpdateJob* job = nullptr;
+  bool cancelledWhileGoing = false;
+  struct Client : IHttpClient {
+    struct Transfer : IHttpTransfer {
+      Client& c;
+      bool going = false;
+      explicit Transfer(Client& c) : c(c) {}
+      ~Transfer() override {
+        going = true;
+        (*c.job)->Stop();
+      }
+      HttpResult Get(const HttpRequest&, IHttpSink& sink) override {
+        sink.OnBegin(3);
+        sink.OnData("new", 3);
+        return {HttpOutcome::Ok, 200, 0, ""};
+      }
+      void Cancel() override {
+        if (going) *c.cancelledWhileGoing = true;
+      }
+    };
+    UpdateJob** job;
+    bool* cancelledWhileGoing;
+    std::unique_ptr<IHttpTransfer> NewTransfer() override { return std::make_unique<Transfer>(*this); }
+  } http;
+  http.job = &job;
+  http.cancelledWhileGoing = &cancelledWhileGoing;
+  TempFolder dir;
+  const UpdaterSettings s = ComposeUpdaterSettings(dir.path() + "/KytUpdater.exe", "", {});
+  UpdateJob files_job(JobKind::Files, {{"a.dll", dir.path() + "\\a.dll", 3, Md5::HexOf("new")}});
+  job = &files_job;
+  DownloadWorker(files_job, s, http, files);
+  EXPECT_FALSE(cancelledWhileGoing);
+  EXPECT_EQ(files_job.Step(), kStepFailed);
+  EXPECT_TRUE(EndsWith(files_job.Read().status, "失败:网络异常")) << files_job.Read().status;
+  EXPECT_FALSE(dir.Exists("a.dll"));
 }
 
 TEST(Downloader, StopEndsARunningWorkerAndAFreshStartReplacesTheJob) {

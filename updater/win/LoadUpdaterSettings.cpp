@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include "shared/TextCodec.h"
+#include "updater/UpdatePaths.h"
+
 namespace rk::updater {
 namespace {
 
@@ -57,18 +60,33 @@ RegistryValues ReadPlazaRegistry(const std::string& keyPath) {
   v.path = key.Text("Path");
   v.agentArea = key.Dword("AgentArea");
   v.hallType = key.Dword("HallType");
-  v.updateHost = key.Text("UpdateHost");
   return v;
 }
 
-UpdaterSettings LoadUpdaterSettings(const char* word) {
+void ReadOwnSettings(const std::string& folder, RegistryValues& values) {
+  const std::u16string path16 = GbkToUtf16(JoinPath(folder, kOwnSettingsFile));
+  const std::wstring path(path16.begin(), path16.end());
+  if (path.empty() || GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) return;
+  wchar_t host[512] = {};
+  const DWORD n = GetPrivateProfileStringW(L"Update", L"UpdateHost", L"", host, 512, path.c_str());
+  if (n > 0 && n < 511) {
+    const std::wstring w(host, n);
+    values.updateHost = Utf16ToGbk(std::u16string(w.begin(), w.end()));
+  }
+  const UINT seconds = GetPrivateProfileIntW(L"Update", L"TransferTimeout", 0, path.c_str());
+  if (seconds > 0) values.transferTimeoutMs = seconds > 86400u ? 86400u * 1000u : seconds * 1000u;
+}
+
+UpdaterSettings LoadUpdaterSettings(const char* word, const std::string& modulePath) {
   char module[512] = {}, current[512] = {};
   const DWORD m = GetModuleFileNameA(nullptr, module, sizeof module);
   const DWORD c = GetCurrentDirectoryA(sizeof current, current);
+  const std::string own = modulePath.empty() ? std::string(module, m < sizeof module ? m : 0) : modulePath;
   RegistryValues reg = ReadPlazaRegistry(PlazaKeyPath(word));
   if (reg.path && !reg.path->empty()) reg.path = FullPath(*reg.path);
-  return ComposeUpdaterSettings(std::string(module, m < sizeof module ? m : 0),
-                                std::string(current, c < sizeof current ? c : 0), reg);
+  const std::string ownFolder = FolderOf(own);
+  if (!ownFolder.empty()) ReadOwnSettings(ownFolder.substr(0, ownFolder.size() - 1), reg);
+  return ComposeUpdaterSettings(own, std::string(current, c < sizeof current ? c : 0), reg);
 }
 
 }  // namespace rk::updater

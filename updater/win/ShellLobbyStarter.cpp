@@ -6,6 +6,7 @@
 #include <shlguid.h>
 #include <shlobj.h>
 
+#include "shared/Debug.h"
 #include "shared/TextCodec.h"
 
 namespace rk::updater {
@@ -119,10 +120,17 @@ bool StartThroughDesktopShell(const std::wstring& program, const std::wstring& f
   return SUCCEEDED(shell->ShellExecute(file.get(), args, directory, operation, show));
 }
 
+ShellLobbyStarter::ShellLobbyStarter() : elevated_(IsProcessElevated()), shell_(StartThroughDesktopShell) {}
+
 bool ShellLobbyStarter::Start(const std::string& program, const std::string& folder) {
-  if (IsProcessElevated() && StartThroughDesktopShell(Wide(program), Wide(folder))) return true;
+  if (elevated_) {
+    // Never started from this process: it would run with the administrator's rights.
+    if (shell_(Wide(program), Wide(folder))) return true;
+    WriteLog("KytUpdater: the desktop shell did not start the lobby; not starting it elevated");
+    return false;
+  }
   const auto result = reinterpret_cast<INT_PTR>(
-      ShellExecuteA(nullptr, nullptr, program.c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL));
+      ShellExecuteW(nullptr, nullptr, Wide(program).c_str(), nullptr, Wide(folder).c_str(), SW_SHOWNORMAL));
   return result > 32;
 }
 

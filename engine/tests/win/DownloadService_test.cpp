@@ -180,16 +180,25 @@ TEST_F(WinDownloadTest, FollowsARedirectIntoARelativeTargetAndCreatesTheFolder) 
   DeleteFileA("dlw_pattern.bin");
 }
 
-TEST_F(WinDownloadTest, MissingFileFailsOnceAndLeavesNoTarget) {
-  HANDLE old = CreateFileA("dlw_missing.exe", GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  CloseHandle(old);
+bool WriteAll(const std::string& path, const std::string& bytes) {
+  HANDLE f = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  BOOL ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  CloseHandle(f);
+  return ok && written == bytes.size();
+}
+
+TEST_F(WinDownloadTest, MissingFileFailsOnceAndKeepsTheOldTarget) {
+  ASSERT_TRUE(WriteAll("dlw_missing.exe", "old"));
   std::uint32_t id = Add("dlw_missing.exe", "", "/no/such/file.exe");
   ASSERT_TRUE(WaitEnd(id));
   inbox.PumpFor(200);
   EXPECT_EQ(inbox.Count(WM_DOWNLOAD_FAILED, id), 1);
   EXPECT_EQ(inbox.Count(WM_DOWNLOAD_DONE, id), 0);
-  EXPECT_FALSE(Exists("dlw_missing.exe"));
-  DeleteFileA("dlw_missing.tmp");
+  EXPECT_EQ(ReadAll("dlw_missing.exe"), "old");
+  EXPECT_FALSE(Exists("dlw_missing.tmp"));
+  DeleteFileA("dlw_missing.exe");
 }
 
 TEST_F(WinDownloadTest, SameUrlGivesOneDownloadUntilItEnds) {
@@ -219,8 +228,8 @@ TEST_F(WinDownloadTest, CancelReturnsAfterTheWorkerEndedAndPostsNothing) {
   auto start = std::chrono::steady_clock::now();
   service->CancelTask(id);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-  // The worker has closed its file: it can be deleted at once.
-  EXPECT_TRUE(DeleteFileA("dlw_cancel.tmp"));
+  // The worker has closed and removed its part.
+  EXPECT_FALSE(Exists("dlw_cancel.tmp"));
   inbox.PumpFor(300);
   EXPECT_EQ(inbox.Count(WM_DOWNLOAD_FAILED, id), 0);
   EXPECT_EQ(inbox.Count(WM_DOWNLOAD_DONE, id), 0);
@@ -237,41 +246,64 @@ TEST_F(WinDownloadTest, ReleaseWaitsForARunningTask) {
   ASSERT_TRUE(inbox.PumpUntil([&] { return inbox.Count(WM_DOWNLOAD_PROGRESS, id) > 0; }));
   EXPECT_EQ(service->Release(), 0u);
   service = nullptr;
-  EXPECT_TRUE(DeleteFileA("dlw_release.tmp"));
+  EXPECT_FALSE(Exists("dlw_release.tmp"));
   inbox.PumpFor(300);
   EXPECT_EQ(inbox.Count(WM_DOWNLOAD_FAILED, id), 0);
 }
 
-TEST_F(WinDownloadTest, TemporaryNames) {
+TEST_F(WinDownloadTest, TemporaryNamesAreOwnAndTheOldTargetStaysUntilTheRename) {
   CreateDirectoryA("dlw_tn", nullptr);
+  CreateDirectoryA("dlw_tn\\d.v1", nullptr);
+  ASSERT_TRUE(WriteAll("dlw_tn\\b.tmp", "the user's own"));
+  ASSERT_TRUE(WriteAll("dlw_tn\\a.zip", "old zip"));
   struct Case {
-    const char* folder;
     const char* target;
     const char* temp;
   } cases[] = {
-      {"dlw_tn", "dlw_tn\\a.exe", "dlw_tn\\a.tmp"},
-      {"dlw_tn", "dlw_tn\\noext", "dlw_tn\\noext.tmp"},
-      {"dlw_tn\\d.v1", "dlw_tn\\d.v1\\f", "dlw_tn\\d.v1\\f.tmp"},
-      {"dlw_tn", "dlw_tn\\x.tmp", "dlw_tn\\x.tmp.tmp"},
+      {"dlw_tn\\a.zip", "dlw_tn\\a.tmp"},
+      {"dlw_tn\\a.rar", "dlw_tn\\a~1.tmp"},  // "a.tmp" is taken by the running download of a.zip
+      {"dlw_tn\\b.exe", "dlw_tn\\b~1.tmp"},  // "b.tmp" is the user's
+      {"dlw_tn\\noext", "dlw_tn\\noext.tmp"},
+      {"dlw_tn\\d.v1\\f", "dlw_tn\\d.v1\\f.tmp"},
+      {"dlw_tn\\x.tmp", "dlw_tn\\x.tmp.tmp"},
   };
-  int n = 0;
-  for (const auto& c : cases) {
-    // A body cut short: the download fails and leaves its temporary file.
-    std::uint32_t id = Add(c.target, c.folder, "/_test/short/1000?sent=100&tag=tn" + std::to_string(n++));
-    ASSERT_TRUE(WaitEnd(id)) << c.target;
-    EXPECT_EQ(inbox.Count(WM_DOWNLOAD_FAILED, id), 1) << c.target;
-    EXPECT_EQ(SizeOf(c.temp), 100) << c.target;
-    EXPECT_FALSE(Exists(c.target)) << c.target;
-    DeleteFileA(c.temp);
+  // All at once, each sending its first piece and then pausing for a while.
+  std::vector<std::uint32_t> ids;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    ids.push_back(Add(cases[i].target, "", "/_test/bytes/3000?piece=1000&ms=400&tag=tn" + std::to_string(i)));
+    ASSERT_TRUE(inbox.PumpUntil([&] { return inbox.Count(WM_DOWNLOAD_PROGRESS, ids.back()) > 0; })) << cases[i].target;
   }
-  std::uint32_t id = Add("dlw_tn\\x.tmp", "", "/_test/bytes/10");
-  ASSERT_TRUE(WaitEnd(id));
-  EXPECT_EQ(inbox.Count(WM_DOWNLOAD_DONE, id), 1);
-  EXPECT_EQ(SizeOf("dlw_tn\\x.tmp"), 10);
-  EXPECT_FALSE(Exists("dlw_tn\\x.tmp.tmp"));
-  DeleteFileA("dlw_tn\\x.tmp");
+  for (const auto& c : cases) EXPECT_TRUE(Exists(c.temp)) << c.temp;
+  EXPECT_EQ(ReadAll("dlw_tn\\a.zip"), "old zip");  // until the new one is complete
+  for (std::uint32_t id : ids) ASSERT_TRUE(WaitEnd(id));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(inbox.Count(WM_DOWNLOAD_DONE, ids[i]), 1) << cases[i].target;
+    EXPECT_EQ(SizeOf(cases[i].target), 3000) << cases[i].target;
+    EXPECT_FALSE(Exists(cases[i].temp)) << cases[i].temp;
+    DeleteFileA(cases[i].target);
+  }
+  EXPECT_EQ(ReadAll("dlw_tn\\b.tmp"), "the user's own");
+  DeleteFileA("dlw_tn\\b.tmp");
   RemoveDirectoryA("dlw_tn\\d.v1");
-  RemoveDirectoryA("dlw_tn");
+  EXPECT_TRUE(RemoveDirectoryA("dlw_tn"));  // nothing else was left in it
+}
+
+TEST_F(WinDownloadTest, ARelativeTargetStaysInTheFolderCurrentWhenTheTaskWasAdded) {
+  char home[MAX_PATH];
+  ASSERT_NE(GetCurrentDirectoryA(MAX_PATH, home), 0u);
+  CreateDirectoryA("dlw_elsewhere", nullptr);
+  std::uint32_t id = Add("dlw_rel.bin", "dlw_relsub", "/_test/bytes/3000?piece=1000&ms=300&tag=rel");
+  ASSERT_TRUE(inbox.PumpUntil([&] { return inbox.Count(WM_DOWNLOAD_PROGRESS, id) > 0; }));
+  ASSERT_TRUE(SetCurrentDirectoryA("dlw_elsewhere"));  // as a file dialog may do
+  bool ended = WaitEnd(id);
+  ASSERT_TRUE(SetCurrentDirectoryA(home));
+  ASSERT_TRUE(ended);
+  EXPECT_EQ(inbox.Count(WM_DOWNLOAD_DONE, id), 1);
+  EXPECT_EQ(SizeOf("dlw_rel.bin"), 3000);
+  EXPECT_FALSE(Exists("dlw_elsewhere\\dlw_rel.bin"));
+  DeleteFileA("dlw_rel.bin");
+  RemoveDirectoryA("dlw_relsub");
+  EXPECT_TRUE(RemoveDirectoryA("dlw_elsewhere"));
 }
 
 TEST_F(WinDownloadTest, HundredMegabytesPostABoundedNumberOfProgressMessages) {

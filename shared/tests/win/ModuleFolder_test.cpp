@@ -27,6 +27,29 @@ TEST(ModuleFolder, IsTheFolderOfTheModuleHoldingTheAddress) {
   EXPECT_TRUE(rk::ModuleFolderOfW(nullptr).empty());
 }
 
+TEST(ModuleFolder, LoadsAModuleThatIsBesideIt) {
+  // The other test program of this folder, as a library: found beside the module, by its name only.
+  wchar_t exe[MAX_PATH] = {};
+  ASSERT_GT(GetModuleFileNameW(nullptr, exe, MAX_PATH), 0u);
+  std::wstring folder(exe);
+  folder.resize(folder.find_last_of(L'\\') + 1);
+  for (const char* name : {"shared_tests.exe", "SHARED_TESTS.EXE"}) {
+    SCOPED_TRACE(name);
+    HMODULE beside = rk::LoadLibraryBeside(name, &anchorInThisProgram);
+    ASSERT_NE(beside, nullptr) << GetLastError();
+    wchar_t path[MAX_PATH] = {};
+    ASSERT_GT(GetModuleFileNameW(beside, path, MAX_PATH), 0u);
+    std::wstring loaded(path);
+    EXPECT_EQ(loaded.substr(0, loaded.find_last_of(L'\\') + 1), folder);
+    EXPECT_EQ(_wcsicmp(loaded.c_str() + folder.size(), L"shared_tests.exe"), 0);
+    EXPECT_NE(beside, GetModuleHandleW(nullptr));
+    FreeLibrary(beside);
+  }
+  // The folder is the one of the module holding the address: not beside a system library.
+  const void* inKernel = reinterpret_cast<const void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "Sleep"));
+  EXPECT_EQ(rk::LoadLibraryBeside("shared_tests.exe", inKernel), nullptr);
+}
+
 TEST(ModuleFolder, LoadsOnlyFromBesideTheModule) {
   // kernel32.dll is on the search path but not beside the test program: it must not be found.
   const char* names[] = {"kernel32.dll", "NoSuchLibrary.dll", "", "..\\kernel32.dll",

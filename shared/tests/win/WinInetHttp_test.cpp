@@ -101,30 +101,51 @@ TEST(WinInetHttp, SendsUserAgentAndHeaders) {
   EXPECT_NE(sink.body.find("X-Probe: 1\n"), std::string::npos) << sink.body;
 }
 
+// True once the web server has logged a request for target; false after 20 s.
+bool ServerLogged(const std::string& target) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < until) {
+    Collect log;
+    if (Fetch(Url("/_test/log"), log).outcome == HttpOutcome::Ok && log.body.find("GET " + target) != std::string::npos)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
 TEST(WinInetHttp, CancelEndsABlockedTransferPromptly) {
-  // Sends one piece, then waits a minute before the next: only Cancel can end it early.
-  for (const char* target : {"/_test/bytes/1000000?piece=1000&ms=60000", "/_test/status/200?wait=60000"}) {
+  // The server holds each for a minute (in the body, or before answering): only Cancel ends it early.
+  for (const char* target : {"/_test/bytes/1000000?piece=1000&ms=60000&probe=body",
+                             "/_test/status/200?wait=60000&probe=headers"}) {
+    SCOPED_TRACE(target);
     rk::WinInetHttpClient client;
     auto transfer = client.NewTransfer();
     Collect sink;
     rk::HttpResult r;
+    std::atomic<bool> ended{false};
     std::thread worker([&] {
       rk::HttpRequest request;
       request.url = Url(target);
       r = transfer->Get(request, sink);
+      ended = true;
     });
+    // In flight: the server has the request (and, for the body, the first piece has arrived).
+    ASSERT_TRUE(ServerLogged(target));
     auto start = std::chrono::steady_clock::now();
     if (std::string(target).find("bytes") != std::string::npos) {
       while (sink.received == 0 && std::chrono::steady_clock::now() - start < std::chrono::seconds(20))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       EXPECT_GT(sink.received, 0u);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
+    EXPECT_FALSE(ended);  // still held by the server
+    start = std::chrono::steady_clock::now();
     transfer->Cancel();
+    while (!ended && std::chrono::steady_clock::now() - start < std::chrono::seconds(30))
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(ended) << "the transfer did not end after Cancel";
     worker.join();
-    EXPECT_EQ(r.outcome, HttpOutcome::Cancelled) << target << ": " << r.message;
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << target;
+    EXPECT_EQ(r.outcome, HttpOutcome::Cancelled) << r.message;
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   }
 }
 

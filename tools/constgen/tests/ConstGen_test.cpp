@@ -21,10 +21,29 @@ TEST(ConstGen, EveryEntryOfTheAddressFileRoundTripsThroughTheBuiltTable) {
   std::array<std::string, 17> plain;
   std::string error;
   ASSERT_TRUE(ParseAddresses(ReadSource("addresses.txt"), plain, error)) << error;
-  const int base[17] = {-1, -1, -1, 1, 0, 0, 1, 1, 1, 1, 1, 1, 1, 0, 2, 0, -1};
+  EXPECT_EQ(plain[3], "hallpage.html?uid=%s&pass=%s");
+  EXPECT_EQ(plain[16], "http://127.0.0.1:8080/profile.html");
+  const char* const kAddresses[17] = {
+      "http://127.0.0.1:8080/",
+      "http://127.0.0.1:8080/hall/",
+      "http://127.0.0.1:8080/ht/",
+      "http://127.0.0.1:8080/hall/hallpage.html?uid=%s&pass=%s",
+      "http://127.0.0.1:8080/pay.html",
+      "http://127.0.0.1:8080/roommanager.html?roomid=%d&uid=%d",
+      "http://127.0.0.1:8080/hall/register.html?mode=%d&promotion=%d",
+      "http://127.0.0.1:8080/hall/index.html",
+      "http://127.0.0.1:8080/hall/loginbar.html",
+      "http://127.0.0.1:8080/hall/roomchat.html?roomid=%d",
+      "http://127.0.0.1:8080/hall/navigation.txt",
+      "http://127.0.0.1:8080/hall/search.html?key=%s&uid=%s&pass=%s",
+      "http://127.0.0.1:8080/hall/download/setup.exe",
+      "http://127.0.0.1:8080/findpassword.html",
+      "http://127.0.0.1:8080/ht/exchange.html",
+      "http://127.0.0.1:8080/help.html",
+      "http://127.0.0.1:8080/profile.html",
+  };
   for (int i = 0; i < 17; ++i) {
-    std::string expected = (base[i] < 0 ? "" : plain[static_cast<std::size_t>(base[i])]) + plain[static_cast<std::size_t>(i)];
-    EXPECT_EQ(rk::GetConst(static_cast<std::uint8_t>(i)), expected) << i;
+    EXPECT_EQ(rk::GetConst(static_cast<std::uint8_t>(i)), kAddresses[i]) << i;
     EXPECT_EQ(rk::StoredConst(static_cast<std::size_t>(i)).size(), 176u) << i;
   }
 }

@@ -113,7 +113,7 @@ class UpdaterServer : public testing::Test {
     r.agentArea = static_cast<std::uint32_t>(area);
     r.hallType = hallType;
     r.updateHost = "127.0.0.1:" + std::to_string(port);
-    return ComposeUpdaterSettings("C:\\Kyt\\KytUpdater.exe", "C:\\", r);
+    return ComposeUpdaterSettings(install + "\\KytUpdater.exe", "C:\\", r);
   }
   static std::string Tree(int area) { return ServerRoot() + "\\update\\" + std::to_string(area) + "\\update\\"; }
 
@@ -196,21 +196,86 @@ TEST_F(UpdaterServer, AClosedPortFailsWithCode2AndTheLobbyStarts) {
   EXPECT_FALSE(HallRecord().empty());
 }
 
+TEST_F(UpdaterServer, EndlessOverlongTricklingAndSilentBodiesEndWithinTheDeadline) {
+  // tests/update-routes.txt: what the server answers for each of these names.
+  struct Case {
+    const char* name;
+    const char* failure;
+  };
+  const Case cases[] = {
+      {"endless.dll", "失败:文件校验错误"},   // no length, never ends
+      {"long.dll", "失败:文件校验错误"},      // 10 MB where 1000 bytes are listed
+      {"trickle.dll", "失败:无法读取该文件"}, // 16 bytes every 200 ms
+      {"silent.dll", "失败:无法读取该文件"},  // no answer for a minute
+  };
+  const std::string listed(1000, 'x');
+  UpdaterSettings s = Settings(60);
+  s.transferTimeoutMs = 1500;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view = RecordingView{};
+    WriteFile(install + "\\" + c.name, "installed");
+    WriteFile(Tree(60) + "updateV.zip", Entry(listed, c.name));
+    const auto start = std::chrono::steady_clock::now();
+    const std::string status = Run(s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_NE(status.find(c.failure), std::string::npos) << status;
+    EXPECT_EQ(ReadFile(install + "\\" + c.name), "installed");
+    EXPECT_EQ(GetFileAttributesA((install + "\\" + c.name + ".kytpart").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(view.startShown);
+  }
+}
+
+TEST_F(UpdaterServer, AnEndlessOrTricklingListEndsAndTheLobbyStartsWithoutAnUpdate) {
+  struct Case {
+    int area;
+    const char* failure;
+  };
+  for (const Case c : {Case{61, "失败:文件校验错误"}, Case{62, "失败:无法读取该文件"}}) {
+    SCOPED_TRACE(c.area);
+    view = RecordingView{};
+    UpdaterSettings s = Settings(c.area);
+    s.transferTimeoutMs = 1500;
+    const std::string status = Run(s);
+    EXPECT_NE(status.find(c.failure), std::string::npos) << status;
+    EXPECT_EQ(GetFileAttributesA((install + "\\updateV.zip").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesA((install + "\\updateV.zip.kytpart").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_TRUE(view.quit);
+  }
+  EXPECT_FALSE(HallRecord().empty());
+}
+
+TEST_F(UpdaterServer, AnElevatedUpdaterStartsTheLobbyOnlyThroughTheDesktopShell) {
+  // Where the shell cannot start it, an elevated updater reports the failure and starts nothing.
+  const auto noShell = [](const std::wstring&, const std::wstring&) { return false; };
+  EXPECT_FALSE(ShellLobbyStarter(true, noShell).Start(install + "\\Hall.exe", install));
+  EXPECT_TRUE(ShellLobbyStarter(true).Start(install + "\\Hall.exe", install));
+  const std::string record = HallRecord();
+  EXPECT_NE(record.find("program: " + install + "\\Hall.exe"), std::string::npos) << record;
+  EXPECT_EQ(record.find("program:"), record.rfind("program:")) << "started once: " << record;
+}
+
 TEST_F(UpdaterServer, RegistrySettingsAndHallType2SelectTheCList) {
   const std::string word = "rk-updater-test-" + std::to_string(GetCurrentProcessId());
   const std::string key = PlazaKeyPath(word.c_str());
   HKEY k;
   ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k, nullptr), 0);
   const std::string host = "127.0.0.1:" + std::to_string(port);
+  const std::string planted = "127.0.0.1:" + std::to_string(ClosedPort());
   const DWORD area = 54, type = 2;
   RegSetValueExA(k, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(install.c_str()), static_cast<DWORD>(install.size() + 1));
   RegSetValueExA(k, "AgentArea", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&area), sizeof area);
   RegSetValueExA(k, "HallType", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&type), sizeof type);
-  RegSetValueExA(k, "UpdateHost", 0, REG_SZ, reinterpret_cast<const BYTE*>(host.c_str()), static_cast<DWORD>(host.size()));  // no terminator
-  const UpdaterSettings s = LoadUpdaterSettings(word.c_str());
+  // The user's key does not choose the server: only the settings file beside the updater does.
+  RegSetValueExA(k, "UpdateHost", 0, REG_SZ, reinterpret_cast<const BYTE*>(planted.c_str()), static_cast<DWORD>(planted.size() + 1));
+  const std::string module = install + "\\KytUpdater.exe";
+  EXPECT_EQ(LoadUpdaterSettings(word.c_str(), module).updateHost, kDefaultUpdateHost);
+  WriteFile(install + "\\KytUpdater.ini", "[Update]\r\nUpdateHost=" + host + "\r\nTransferTimeout=90\r\n");
+  const UpdaterSettings s = LoadUpdaterSettings(word.c_str(), module);
   EXPECT_EQ(s.installFolder, install);
   EXPECT_EQ(s.listName, "updateC.zip");
   EXPECT_EQ(s.updateHost, host);
+  EXPECT_EQ(s.transferTimeoutMs, 90000u);
   WriteFile(Tree(54) + "updateC.zip", Entry("c-side", "x.dll"));
   WriteFile(Tree(54) + "c\\x.dll.zip", "c-side");
   EXPECT_EQ(Run(s), "更新全部完成！");
@@ -219,15 +284,14 @@ TEST_F(UpdaterServer, RegistrySettingsAndHallType2SelectTheCList) {
   // Values of the wrong type count as missing.
   RegSetValueExA(k, "AgentArea", 0, REG_SZ, reinterpret_cast<const BYTE*>("54"), 3);
   RegSetValueExA(k, "HallType", 0, REG_BINARY, reinterpret_cast<const BYTE*>("\2\0"), 2);
-  RegSetValueExA(k, "Path", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&area), sizeof area);
-  const UpdaterSettings d = LoadUpdaterSettings(word.c_str());
+  const UpdaterSettings d = LoadUpdaterSettings(word.c_str(), module);
   EXPECT_EQ(d.agentArea, 26u);
   EXPECT_EQ(d.hallType, 1u);
-  EXPECT_NE(d.installFolder, install);
-  // A Path longer than its 512-byte field counts as missing too.
-  const std::string longPath = "C:\\" + std::string(600, 'p');
-  RegSetValueExA(k, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(longPath.c_str()), static_cast<DWORD>(longPath.size() + 1));
-  EXPECT_NE(LoadUpdaterSettings(word.c_str()).installFolder.size(), longPath.size());
+  // A Path naming another folder (a system folder, say) never becomes the install folder.
+  for (const std::string& other : {std::string("C:\\windows\\system32"), "C:\\" + std::string(600, 'p')}) {
+    RegSetValueExA(k, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(other.c_str()), static_cast<DWORD>(other.size() + 1));
+    EXPECT_EQ(LoadUpdaterSettings(word.c_str(), module).installFolder, install);
+  }
   RegCloseKey(k);
   RegDeleteKeyA(HKEY_CURRENT_USER, key.c_str());
 }
@@ -240,7 +304,7 @@ TEST_F(UpdaterServer, KytUpdaterUpdatesTheInstallationAndStartsTheLobbyFromIt) {
   const DWORD area = 55;
   RegSetValueExA(k, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>(install.c_str()), static_cast<DWORD>(install.size() + 1));
   RegSetValueExA(k, "AgentArea", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&area), sizeof area);
-  RegSetValueExA(k, "UpdateHost", 0, REG_SZ, reinterpret_cast<const BYTE*>(host.c_str()), static_cast<DWORD>(host.size() + 1));
+  WriteFile(install + "\\KytUpdater.ini", "[Update]\r\nUpdateHost=" + host + "\r\n");
   WriteFile(Tree(55) + "updateV.zip", Entry("fresh", "data\\d.txt") + Entry("v2", "KytUpdater.exe"));
   WriteFile(Tree(55) + "v\\data\\d.txt.zip", "fresh");
   WriteFile(Tree(55) + "v\\KytUpdater.exe.zip", "v2");

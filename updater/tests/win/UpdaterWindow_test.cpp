@@ -109,8 +109,8 @@ void RecordLaunchError(const std::string& text) { g_launchError = text; }
 class UpdaterWindow : public testing::Test {
  protected:
   UpdaterWindow() {
-    settings = ComposeUpdaterSettings("C:\\Kyt\\KytUpdater.exe", dir.path(),
-                                      {std::nullopt, std::nullopt, std::nullopt, std::string("up")});
+    settings = ComposeUpdaterSettings(dir.path() + "/KytUpdater.exe", "C:\\elsewhere",
+                                      {std::nullopt, std::nullopt, std::nullopt, std::string("up"), std::nullopt});
     dir.Write("Hall.exe", "lobby");
   }
   void Open() {
