@@ -2,6 +2,7 @@
 // literal loop (one GbkReplaceAll per word) of the same list and lines. Both must give the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,13 @@ std::string Literal(const std::vector<std::string>& words, std::string s) {
   return s;
 }
 
+template <class F>
+double Seconds(F&& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_Filter(benchmark::State& state) {
   auto words = Words(static_cast<int>(state.range(0)));
   rk::TDirtyWords filter(words);
@@ -46,17 +54,16 @@ void BM_Filter(benchmark::State& state) {
     state.SkipWithError("filter and literal loop disagree");
     return;
   }
-  for (auto _ : state) benchmark::DoNotOptimize(filter.FilterHtml(line));
-}
-
-void BM_LiteralLoop(benchmark::State& state) {
-  auto words = Words(static_cast<int>(state.range(0)));
-  std::string line = Line(static_cast<std::size_t>(state.range(1)));
-  for (auto _ : state) benchmark::DoNotOptimize(Literal(words, line));
+  double ours = 0, anchor = 0;
+  for (auto _ : state) {
+    ours += Seconds([&] { benchmark::DoNotOptimize(filter.FilterHtml(line)); });
+    anchor += Seconds([&] { benchmark::DoNotOptimize(Literal(words, line)); });
+  }
+  state.counters["ours"] = ours / static_cast<double>(state.iterations());
+  state.counters["anchor"] = anchor / static_cast<double>(state.iterations());
+  state.SetLabel("s/line; GbkReplaceAll per word; <= 1");
 }
 
 }  // namespace
 
 BENCHMARK(BM_Filter)->Args({1000, 200})->Args({1000, 3000})->Args({10000, 200})->Args({10000, 3000});
-BENCHMARK(BM_LiteralLoop)->Args({1000, 200})->Args({1000, 3000})->Args({10000, 200})->Args({10000, 3000});
-BENCHMARK_MAIN();

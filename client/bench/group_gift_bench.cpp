@@ -1,8 +1,9 @@
 // The group gift dialog's Prepare at 500 and 5,000 users against std::stable_sort of the same
-// records: a flat ratio means the fill is not quadratic.
+// records in the same run: a flat ratio means the fill is not quadratic.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include "client/GroupGiftModel.h"
 
@@ -22,29 +23,34 @@ std::vector<rk::TUserEntry> Users(int n) {
   return out;
 }
 
+template <class F>
+double Seconds(F&& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_Prepare(benchmark::State& state) {
   auto users = Users(static_cast<int>(state.range(0)));
   auto gifts = std::make_shared<rk::GiftCatalog>();
   rk::TGroupGiftModel m;
+  double ours = 0, anchor = 0;
   for (auto _ : state) {
-    m.Prepare(users, 100, gifts);
-    benchmark::DoNotOptimize(m.Rows().data());
+    ours += Seconds([&] {
+      m.Prepare(users, 100, gifts);
+      benchmark::DoNotOptimize(m.Rows().data());
+    });
+    anchor += Seconds([&] {
+      auto copy = users;
+      std::stable_sort(copy.begin(), copy.end(), [](const auto& a, const auto& b) { return a.weight > b.weight; });
+      benchmark::DoNotOptimize(copy.data());
+    });
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_StableSortOfRecords(benchmark::State& state) {
-  auto users = Users(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    auto copy = users;
-    std::stable_sort(copy.begin(), copy.end(), [](const auto& a, const auto& b) { return a.weight > b.weight; });
-    benchmark::DoNotOptimize(copy.data());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["ours"] = ours / static_cast<double>(state.iterations());
+  state.counters["anchor"] = anchor / static_cast<double>(state.iterations());
+  state.SetLabel("s/prepare; std::stable_sort; <= 2");
 }
 
 }  // namespace
 
 BENCHMARK(BM_Prepare)->Arg(500)->Arg(5000);
-BENCHMARK(BM_StableSortOfRecords)->Arg(500)->Arg(5000);
-BENCHMARK_MAIN();

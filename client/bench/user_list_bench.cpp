@@ -1,8 +1,9 @@
 // Adding 5,000 users to the list (sorted insertion of their rows), against std::stable_sort of the
-// same weights.
+// same weights, timed in the same run.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <vector>
 
 #include "client/UserListModel.h"
@@ -35,31 +36,36 @@ std::vector<rk::UserFields> Users(int n) {
   return out;
 }
 
-void BM_AddUsers(benchmark::State& state) {
-  auto users = Users(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    NullView view;
-    rk::TUserListModel list(view, nullptr);
-    for (const auto& u : users) list.AddUser(u);
-    benchmark::DoNotOptimize(list.RowCount());
-  }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+template <class F>
+double Seconds(F&& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
-void BM_StableSortOfWeights(benchmark::State& state) {
+void BM_AddUsers(benchmark::State& state) {
   auto users = Users(static_cast<int>(state.range(0)));
   std::vector<std::pair<std::int16_t, std::int32_t>> keys;
   for (const auto& u : users) keys.emplace_back(rk::UserWeight(u.role, u.vip, u.star), u.id);
+  double ours = 0, anchor = 0;
   for (auto _ : state) {
-    auto k = keys;
-    std::stable_sort(k.begin(), k.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    benchmark::DoNotOptimize(k.data());
+    ours += Seconds([&] {
+      NullView view;
+      rk::TUserListModel list(view, nullptr);
+      for (const auto& u : users) list.AddUser(u);
+      benchmark::DoNotOptimize(list.RowCount());
+    });
+    anchor += Seconds([&] {
+      auto k = keys;
+      std::stable_sort(k.begin(), k.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+      benchmark::DoNotOptimize(k.data());
+    });
   }
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["ours"] = ours / static_cast<double>(state.iterations());
+  state.counters["anchor"] = anchor / static_cast<double>(state.iterations());
+  state.SetLabel("s/list; std::stable_sort; <= 50");
 }
 
 }  // namespace
 
 BENCHMARK(BM_AddUsers)->Arg(5000);
-BENCHMARK(BM_StableSortOfWeights)->Arg(5000);
-BENCHMARK_MAIN();

@@ -1,7 +1,8 @@
-// One search keystroke (refill with pinyin, then match) at 1,000 and 5,000 users, against
-// std::string::find of the typed text over the same display texts.
+// One search keystroke (the refill with pinyin, then the match) at 1,000 and 5,000 users, against
+// std::string::find of the typed text over the same display texts, timed in the same run.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -30,31 +31,35 @@ std::vector<std::string> Nicks(int n) {
   return out;
 }
 
+template <class F>
+double Seconds(F&& f) {
+  auto t0 = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
 void BM_SearchKeystroke(benchmark::State& state) {
   auto nicks = Nicks(static_cast<int>(state.range(0)));
   Box box;
   rk::TDataCollection c(&box);
-  std::size_t found = 0;
+  std::size_t found = 0, plain = 0;
   c.OnFill = [&](rk::TDataCollection& col) {
     for (std::size_t i = 0; i < nicks.size(); ++i) col.AddItem(std::to_string(i), nicks[i], "公麦\t会员");
   };
   c.OnFound = [&](const std::string&) { ++found; };
-  for (auto _ : state) c.EditChange();
-  benchmark::DoNotOptimize(found);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-
-void BM_PlainFind(benchmark::State& state) {
-  auto nicks = Nicks(static_cast<int>(state.range(0)));
-  std::size_t found = 0;
-  for (auto _ : state)
-    for (const auto& s : nicks) found += s.find("zs") != std::string::npos;
-  benchmark::DoNotOptimize(found);
-  state.SetItemsProcessed(state.iterations() * state.range(0));
+  double ours = 0, anchor = 0;
+  for (auto _ : state) {
+    ours += Seconds([&] { c.EditChange(); });
+    anchor += Seconds([&] {
+      for (const auto& s : nicks) plain += s.find("zs") != std::string::npos;
+    });
+  }
+  benchmark::DoNotOptimize(found + plain);
+  state.counters["ours"] = ours / static_cast<double>(state.iterations());
+  state.counters["anchor"] = anchor / static_cast<double>(state.iterations());
+  state.SetLabel("s/keystroke; std::string::find; <= 200");
 }
 
 }  // namespace
 
 BENCHMARK(BM_SearchKeystroke)->Arg(1000)->Arg(5000);
-BENCHMARK(BM_PlainFind)->Arg(1000)->Arg(5000);
-BENCHMARK_MAIN();
