@@ -2,7 +2,6 @@
 
 #include "shared/GbkText.h"
 
-#include <vector>
 
 namespace rk {
 namespace {
@@ -55,47 +54,55 @@ bool ParsePlaceholder(std::string_view p, std::size_t& pos, Placeholder& ph) {
   return true;
 }
 
-std::string Digits(unsigned long long v, unsigned base) {
+// Digits of v in base 10 or 16, written backwards from the end of buf; returns the first digit.
+char* Digits(unsigned long long v, unsigned base, char* end) {
   static const char kDigits[] = "0123456789ABCDEF";
-  std::string s;
+  char* p = end;
   do {
-    s.insert(s.begin(), kDigits[v % base]);
+    *--p = kDigits[v % base];
     v /= base;
   } while (v);
-  return s;
+  return p;
+}
+
+void Pad(std::string& out, std::size_t bodySize, const Placeholder& ph, bool before) {
+  if (ph.width <= 0 || bodySize >= static_cast<std::size_t>(ph.width) || ph.left == before) return;
+  out.append(static_cast<std::size_t>(ph.width) - bodySize, ' ');
 }
 
 bool Render(const Placeholder& ph, const FormatArg& arg, std::string& out) {
-  std::string body;
   if (ph.type == 's') {
     if (arg.kind() != FormatArg::Kind::Text) return false;
     std::string_view t = arg.Text();
     if (ph.precision >= 0) t = GbkCut(t, static_cast<std::size_t>(ph.precision));
-    body.assign(t);
+    Pad(out, t.size(), ph, true);
+    out.append(t);
+    Pad(out, t.size(), ph, false);
+    return true;
+  }
+  if (arg.kind() != FormatArg::Kind::Int) return false;
+  long long v = arg.Int();
+  bool negative = false;
+  unsigned long long magnitude;
+  if (ph.type == 'd' && !arg.IsUnsigned()) {
+    negative = v < 0;
+    magnitude = negative ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+  } else if (!arg.IsUnsigned() && v < 0 && v >= INT32_MIN) {
+    magnitude = static_cast<std::uint32_t>(v);  // a 32-bit value seen as unsigned, as Delphi does
   } else {
-    if (arg.kind() != FormatArg::Kind::Int) return false;
-    long long v = arg.Int();
-    bool negative = false;
-    unsigned long long magnitude;
-    if (ph.type == 'd' && !arg.IsUnsigned()) {
-      negative = v < 0;
-      magnitude = negative ? 0ull - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    } else if (!arg.IsUnsigned() && v < 0 && v >= INT32_MIN) {
-      magnitude = static_cast<std::uint32_t>(v);  // a 32-bit value seen as unsigned, as Delphi does
-    } else {
-      magnitude = static_cast<unsigned long long>(v);
-    }
-    body = Digits(magnitude, ph.type == 'x' ? 16 : 10);
-    if (ph.precision > 0 && body.size() < static_cast<std::size_t>(ph.precision))
-      body.insert(0, static_cast<std::size_t>(ph.precision) - body.size(), '0');
-    if (negative) body.insert(body.begin(), '-');
+    magnitude = static_cast<unsigned long long>(v);
   }
-  if (ph.width > 0 && body.size() < static_cast<std::size_t>(ph.width)) {
-    std::size_t pad = static_cast<std::size_t>(ph.width) - body.size();
-    if (ph.left) body.append(pad, ' ');
-    else body.insert(0, pad, ' ');
-  }
-  out += body;
+  char buf[24];
+  char* first = Digits(magnitude, ph.type == 'x' ? 16 : 10, buf + sizeof buf);
+  const std::size_t digits = static_cast<std::size_t>(buf + sizeof buf - first);
+  const std::size_t zeros =
+      ph.precision > 0 && digits < static_cast<std::size_t>(ph.precision) ? static_cast<std::size_t>(ph.precision) - digits : 0;
+  const std::size_t size = digits + zeros + (negative ? 1 : 0);
+  Pad(out, size, ph, true);
+  if (negative) out += '-';
+  out.append(zeros, '0');
+  out.append(first, digits);
+  Pad(out, size, ph, false);
   return true;
 }
 
@@ -103,10 +110,10 @@ bool Render(const Placeholder& ph, const FormatArg& arg, std::string& out) {
 
 bool TryFormat(std::string_view pattern, FormatArgs args, std::string& out) {
   out.clear();
-  out.reserve(pattern.size() + 16 * args.size());
-  std::vector<const FormatArg*> list;
-  list.reserve(args.size());
-  for (const FormatArg& a : args) list.push_back(&a);
+  std::size_t texts = 0;
+  for (const FormatArg& a : args) texts += a.kind() == FormatArg::Kind::Text ? a.Text().size() : 24;
+  out.reserve(pattern.size() + texts);
+  const FormatArg* list = args.begin();
   bool ok = true;
   std::size_t next = 0;
   std::size_t i = 0;
@@ -127,7 +134,7 @@ bool TryFormat(std::string_view pattern, FormatArgs args, std::string& out) {
     bool good = ParsePlaceholder(pattern, pos, ph);
     if (good) {
       std::size_t index = ph.index >= 0 ? static_cast<std::size_t>(ph.index) : next;
-      good = index < list.size() && Render(ph, *list[index], out);
+      good = index < args.size() && Render(ph, list[index], out);
       next = index + 1;
     }
     if (!good) {

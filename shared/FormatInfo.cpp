@@ -37,7 +37,10 @@ std::string ExpandPass(std::string_view text, std::string_view marker, const std
       n = (code[0] - '0') * 100 + (code[1] - '0') * 10 + (code[2] - '0');
     if (n >= 101) {
       out.append(text.substr(pos, hit - pos));
-      out += Format("<img src=\"%s%d.gif\">", {folder, n - 100});
+      out += "<img src=\"";
+      out += folder;
+      out += std::to_string(n - 100);
+      out += ".gif\">";
     } else {
       out.append(text.substr(pos, codeStart + take - pos));
     }

@@ -42,8 +42,14 @@ std::string_view GbkCut(std::string_view text, std::size_t maxBytes) {
 
 std::size_t GbkFind(std::string_view text, std::string_view marker, std::size_t from) {
   if (marker.empty()) return from <= text.size() ? from : std::string_view::npos;
-  for (std::size_t pos = from; pos < text.size(); pos += GbkCharSize(text, pos)) {
-    if (text.compare(pos, marker.size(), marker) == 0) return pos;
+  // A byte search finds candidates; the walk over characters, which only ever moves forward,
+  // keeps those that begin on a character boundary.
+  std::size_t boundary = from;
+  while (boundary < text.size()) {
+    std::size_t hit = text.find(marker, boundary);
+    if (hit == std::string_view::npos) return hit;
+    while (boundary < hit) boundary += GbkCharSize(text, boundary);
+    if (boundary == hit) return hit;
   }
   return std::string_view::npos;
 }
