@@ -477,13 +477,13 @@ TEST_F(WireLinkTest, AFlushingCloseSendsWhatWasQueuedThenEnds) {
 TEST_F(WireLinkTest, ASendThatFindsTheConnectionResetReturnsMinusOne) {
   const int id = ConnectToServer();
   ASSERT_TRUE(server.Reset(id));
-  const std::string m(65536, 'r');
+  // No messages are dispatched here, so only a send can find the reset: the send that fails is
+  // one that started on a connected link.
   std::int32_t result = 0;
-  // The reset reaches the socket at some send; every send before it was taken whole.
-  ASSERT_TRUE(PumpUntil([&] {
-    result = link->Send(m.data(), static_cast<std::int32_t>(m.size()));
-    return result < 0;
-  }));
+  for (const DWORD start = GetTickCount(); result >= 0 && GetTickCount() - start < kWaitMs; Sleep(5)) {
+    ASSERT_EQ(link->GetLinkState(), WIRELINK_CONNECTED);
+    result = link->Send("ping", 4);
+  }
   EXPECT_EQ(result, -1);
   EXPECT_EQ(link->GetLinkState(), WIRELINK_CLOSED);
   EXPECT_TRUE(PumpUntil([&] { return sink.Count('L') == 1; }));
