@@ -263,7 +263,8 @@ void TWireLink::OnSocket(SOCKET s, UINT message, LPARAM lParam) {
     switch (WSAGETSELECTEVENT(lParam)) {
       case FD_READ: {
         char discard[4096];
-        if (recv(socket_, discard, sizeof discard, 0) == 0) EndDrain();
+        const int n = recv(socket_, discard, sizeof discard, 0);
+        if (n == 0 || (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK)) EndDrain();
         return;
       }
       case FD_WRITE:
