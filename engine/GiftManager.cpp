@@ -1,7 +1,6 @@
 #include "engine/GiftManager.h"
 
 #include <algorithm>
-#include <iterator>
 #include <limits>
 
 namespace rk {
@@ -28,9 +27,11 @@ void TGiftManager::AddGift(std::int32_t senderId, std::int32_t receiverId,
     same->second->remaining = SaturatingAdd(same->second->remaining, count);
   } else {
     if (pending_.size() >= kMaxPending) return;  // full: this delivery is not shown
-    auto it = pending_.insert(pending_.end(),
-                              PendingGift{senderId, receiverId, giftId, giftName, value, kind, count, count, startTotal});
+    auto it = pending_.insert(pending_.end(), PendingGift{senderId, receiverId, giftId, giftName, value, kind,
+                                                          count, count, startTotal, nextSeq_++});
     index_.emplace(key, it);
+    byUser_[senderId].emplace(it->seq, it);
+    byUser_[receiverId].emplace(it->seq, it);
   }
   TotalFor(receiverId, giftId, giftName, startTotal);
 }
@@ -50,6 +51,12 @@ TGiftManager::ReceiverGiftTotal* TGiftManager::TotalFor(std::int32_t receiverId,
 
 TGiftManager::Pending::iterator TGiftManager::Erase(Pending::iterator it) {
   index_.erase(Key{it->senderId, it->receiverId, it->giftId});
+  for (const std::int32_t user : {it->senderId, it->receiverId}) {
+    auto entries = byUser_.find(user);
+    if (entries == byUser_.end()) continue;
+    entries->second.erase(it->seq);
+    if (entries->second.empty()) byUser_.erase(entries);
+  }
   const bool atCursor = it == cursor_;
   auto next = pending_.erase(it);
   // The next entry moves under the cursor; one before it leaves the cursor where it is.
@@ -94,10 +101,9 @@ void TGiftManager::TakeBatch(GiftBatch& batch) {
 
 void TGiftManager::TakeUserGift(std::int32_t userId, GiftBatch& batch) {
   batch = GiftBatch{};
-  auto it = std::find_if(pending_.begin(), pending_.end(), [&](const PendingGift& p) {
-    return p.senderId == userId || p.receiverId == userId;
-  });
-  if (it == pending_.end()) return;
+  auto entries = byUser_.find(userId);
+  if (entries == byUser_.end()) return;
+  const auto it = entries->second.begin()->second;  // the first in arrival order
   CopyToBatch(*it, batch);
   batch.pictures = it->remaining;
   Erase(it);
@@ -111,10 +117,9 @@ void TGiftManager::DropTotals(std::int32_t userId) {
 }
 
 void TGiftManager::DrainUser(std::int32_t userId) {
-  // One pass, whatever the gift ids: a delivery of gift 0 must not keep a stale entry.
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    it = it->senderId == userId || it->receiverId == userId ? Erase(it) : std::next(it);
-  }
+  // Until none is left, whatever the gift ids: a delivery of gift 0 must not keep a stale entry.
+  GiftBatch batch;
+  while (byUser_.count(userId) != 0) TakeUserGift(userId, batch);
   DropTotals(userId);
 }
 
@@ -133,6 +138,7 @@ void TGiftManager::PlayFlashGift(std::int32_t giftId) {
 void TGiftManager::Clear() {
   pending_.clear();
   index_.clear();
+  byUser_.clear();
   totals_.clear();
   totalCount_ = 0;
   batchSize_ = 1;

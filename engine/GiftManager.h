@@ -1,7 +1,7 @@
 // TGiftManager: the gift display queue. Deliveries wait here and the engine's timer takes one
 // picture per line, round-robin over the pending deliveries, with a running total per receiver and
-// gift. Entries keep user ids; the engine looks the users up when it takes a batch. Entries and
-// totals are found through maps and both are capped: a room flooded with distinct deliveries
+// gift. Entries keep user ids; the engine looks the users up when it takes a batch. Entries (by
+// key and by user) and totals are found through maps and both are capped: a room flooded with distinct deliveries
 // shows the first kMaxPending of them, and totals past kMaxTotals count from the delivered start.
 #pragma once
 #include <cstdint>
@@ -61,6 +61,7 @@ class TGiftManager {
     std::int16_t kind;
     std::int32_t count, remaining;
     std::int32_t startTotal;  // the delivered start, for a receiver whose total could not be kept
+    std::uint64_t seq;        // arrival order
   };
   struct ReceiverGiftTotal {
     std::string giftName;
@@ -80,6 +81,8 @@ class TGiftManager {
   Pending pending_;                      // in arrival order, served round-robin
   Pending::iterator cursor_;             // the next entry to serve (end: from the first)
   std::map<Key, Pending::iterator> index_;
+  std::map<std::int32_t, std::map<std::uint64_t, Pending::iterator>> byUser_;  // sender or receiver, by arrival
+  std::uint64_t nextSeq_ = 0;
   std::map<std::int32_t, std::map<std::int32_t, ReceiverGiftTotal>> totals_;  // receiver, gift
   std::size_t totalCount_ = 0;
 };

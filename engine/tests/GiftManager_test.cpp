@@ -160,3 +160,31 @@ TEST(GiftManager, DistinctDeliveriesAreCappedAndStillServedInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Draining a user who has many entries among many others: every entry of the user goes, in one
+// call, and the round-robin goes on with the others where it was.
+TEST(GiftManager, DrainingAUserTakesAllItsEntriesAndKeepsTheOthersInTurn) {
+  TGiftManager q(nullptr, nullptr, "");
+  for (int i = 0; i < 1000; ++i) {
+    q.AddGift(1, 100 + i, "a", 1, 0, 2, 0, 7);    // user 1 sends
+    q.AddGift(200 + i, 1, "b", 1, 0, 2, 0, 8);    // user 1 receives
+    q.AddGift(300 + i, 400 + i, "c", 1, 0, 2, 0, 9);
+  }
+  GiftBatch b;
+  q.TakeBatch(b);  // 1 -> 100
+  q.TakeBatch(b);  // 200 -> 1
+  q.TakeBatch(b);  // 300 -> 400
+  q.DrainUser(1);
+  EXPECT_EQ(q.PendingCount(), 1000u);
+  q.TakeUserGift(1, b);
+  EXPECT_EQ(b.giftId, -1);
+  q.TakeBatch(b);
+  EXPECT_EQ(b.senderId, 301);  // the next after the one served last
+  q.TakeUserGift(400, b);      // the first entry naming the user
+  EXPECT_EQ(b.senderId, 300);
+  EXPECT_EQ(b.pictures, 1);
+}
+
+}  // namespace
