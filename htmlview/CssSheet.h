@@ -2,6 +2,7 @@
 // also behind ancestors (".list td", "table td a"), applied in cascade order. Other selectors are
 // ignored.
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -15,28 +16,39 @@ namespace rk::html {
 class CssSheet {
  public:
   static constexpr size_t kMaxRules = 2000;
+  // Steps up the ancestors one element may spend on descendant selectors; rules that would need
+  // more do not match it. Bounds the cost of a layout by the number of elements.
+  static constexpr size_t kMaxAncestorSteps = 4096;
 
   void Clear();
   void Parse(std::u16string_view text);  // adds the rules of one style sheet
-  void Apply(const Node& element, ComputedStyle& style, int parentSizePx) const;
+  // generation: selector caches of elements (Node::keys) older than it are rebuilt.
+  void Apply(const Node& element, ComputedStyle& style, int parentSizePx, unsigned generation = 0) const;
   size_t size() const { return rules_.size(); }
+  // Ancestor steps taken by Apply since the sheet was made (for tests).
+  size_t ancestorSteps() const { return steps_; }
 
  private:
   struct Compound {
     std::u16string tag, cls, id;  // lower case; empty = any
-    bool Matches(const Node& el) const;
+    bool Matches(const Node& el, const MatchKeys& keys) const;
   };
+  using Declarations = std::vector<std::pair<std::u16string, std::u16string>>;
   struct Rule {
     std::u16string tag, cls, id;  // the element's own compound, as above
     std::vector<Compound> ancestors;  // outermost first; each must be an ancestor of the next
     int specificity = 0;
-    std::u16string declarations;
+    size_t chain = 0;  // rules with equal ancestors have equal chain numbers
+    std::shared_ptr<const Declarations> declarations;  // read once, shared by a rule's selectors
   };
-  void AddSelector(std::u16string_view selector, std::u16string_view declarations);
+  void AddSelector(std::u16string_view selector, const std::shared_ptr<const Declarations>& declarations);
+  const MatchKeys& Keys(const Node& el, unsigned generation) const;
 
   std::vector<Rule> rules_;
   std::unordered_map<std::u16string, std::vector<size_t>> byTag_, byClass_, byId_;
   std::vector<size_t> universal_;
+  std::unordered_map<std::u16string, size_t> chains_;
+  mutable size_t steps_ = 0;
 };
 
 }  // namespace rk::html

@@ -91,19 +91,32 @@ struct Layout::Impl {
 
   explicit Impl(Layout& l) : L(l) {}
 
-  int FontId(const ComputedStyle& s) {
-    FontSpec f;
-    f.family = s.family.substr(0, 64);
-    f.sizePx = s.sizePx;
-    f.bold = s.bold;
-    f.italic = s.italic;
-    f.underline = s.underline;
+  static std::u16string FontKey(const FontSpec& f) {
     std::u16string key = f.family;
     key += u'\x1';
     key += static_cast<char16_t>(f.sizePx);
     key += static_cast<char16_t>((f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0));
+    return key;
+  }
+
+  int FontId(const ComputedStyle& s) {
+    FontSpec f;
+    f.family = IsKnownFace(s.family) ? s.family : std::u16string(kDefaultFace);
+    f.sizePx = s.sizePx;
+    f.bold = s.bold;
+    f.italic = s.italic;
+    f.underline = s.underline;
+    std::u16string key = FontKey(f);
     auto it = L.fontIndex_.find(key);
     if (it != L.fontIndex_.end()) return it->second;
+    if (L.fonts_.size() >= kMaxFonts) {
+      // Past the bound: the default face at the same size, else the first font the page made.
+      f.family = kDefaultFace;
+      key = FontKey(f);
+      it = L.fontIndex_.find(key);
+      if (it != L.fontIndex_.end()) return it->second;
+      if (L.fonts_.size() >= kMaxFonts + kMaxFonts / 2) return 0;
+    }
     int id = static_cast<int>(L.fonts_.size());
     L.metrics_.push_back(L.measurer_.Metrics(f));
     L.fonts_.push_back(std::move(f));
@@ -208,7 +221,7 @@ const ComputedStyle& Layout::Impl::Resolve(Node& el, const ComputedStyle& parent
   }
   if (el.Is(Tag::Body) || el.Is(Tag::Table) || el.Is(Tag::Td) || el.Is(Tag::Th))
     if (const auto* v = el.Attr(u"background")) s.backgroundImage = *v;
-  if (sheet) sheet->Apply(el, s, parent.sizePx);
+  if (sheet) sheet->Apply(el, s, parent.sizePx, L.generation_);
   if (const auto* v = el.Attr(u"style")) ApplyDeclarations(*v, s, parent.sizePx);
   if (s.floating != Float::None && s.display != Display::None) s.display = Display::InlineBlock;
   el.style = std::move(cs);
@@ -908,8 +921,26 @@ void Layout::SetViewport(int width, int height) {
   viewportH_ = std::clamp(height, 1, 1 << 16);
 }
 
+void Layout::Reset() noexcept {
+  impl_->body.reset();
+  texts_.clear();
+  marquees_.clear();
+  marks_.clear();
+  *root_ = Box();
+  laidOut_ = 0;
+}
+
+void Layout::ReleaseFonts() noexcept {
+  Reset();
+  fonts_.clear();
+  metrics_.clear();
+  fontIndex_.clear();
+  measurer_.ReleaseFonts();
+}
+
 void Layout::Rebuild(Node& body, const CssSheet& sheet) {
   impl_->body.reset();
+  if (++generation_ == 0) ++generation_;
   impl_->sheet = &sheet;
   texts_.clear();
   marquees_.clear();
