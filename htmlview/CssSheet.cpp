@@ -57,6 +57,7 @@ void CssSheet::Clear() {
   byId_.clear();
   universal_.clear();
   chains_.clear();
+  declarations_ = 0;
 }
 
 namespace {
@@ -105,13 +106,6 @@ namespace {
 void AddToFilter(std::uint64_t (&f)[4], char16_t kind, std::u16string_view name) {
   size_t h = std::hash<std::u16string_view>()(name) * 31 + kind;
   for (int k = 0; k < 2; ++k, h >>= 8) f[(h >> 6) & 3] |= std::uint64_t{1} << (h & 63);
-}
-bool InFilter(const std::uint64_t (&f)[4], char16_t kind, std::u16string_view name) {
-  std::uint64_t probe[4] = {};
-  AddToFilter(probe, kind, name);
-  for (int k = 0; k < 4; ++k)
-    if ((f[k] & probe[k]) != probe[k]) return false;
-  return true;
 }
 }  // namespace
 
@@ -163,9 +157,19 @@ void CssSheet::AddSelector(std::u16string_view sel, const std::shared_ptr<const 
   chain.pop_back();
   r.ancestors = std::move(chain);
   std::u16string chainKey;
-  for (const Compound& c : r.ancestors) chainKey += c.tag + u'.' + c.cls + u'#' + c.id + u' ';
+  for (const Compound& c : r.ancestors) {
+    chainKey += c.tag + u'.' + c.cls + u'#' + c.id + u' ';
+    if (!c.tag.empty()) AddToFilter(r.need, u'<', c.tag);
+    if (!c.cls.empty()) AddToFilter(r.need, u'.', c.cls);
+    if (!c.id.empty()) AddToFilter(r.need, u'#', c.id);
+  }
+  if (declarations_ < kMaxDeclarations) {
+    declarations_ += decls->size();
+    r.declarations = decls;
+  } else {
+    r.declarations = std::make_shared<const Declarations>();
+  }
   r.chain = chains_.emplace(std::move(chainKey), chains_.size()).first->second;
-  r.declarations = decls;
   size_t index = rules_.size();
   if (!r.id.empty()) byId_[r.id].push_back(index);
   else if (!r.cls.empty()) byClass_[r.cls].push_back(index);
@@ -227,11 +231,8 @@ void CssSheet::Apply(const Node& el, ComputedStyle& style, int parentSizePx, uns
     if (!r.cls.empty() && std::find(classes.begin(), classes.end(), r.cls) == classes.end()) return false;
     if (r.ancestors.empty()) return true;
     // Every ancestor compound must have its names somewhere above: most rules end here.
-    for (const Compound& c : r.ancestors)
-      if ((!c.tag.empty() && !InFilter(keys.ancestors, u'<', c.tag)) ||
-          (!c.cls.empty() && !InFilter(keys.ancestors, u'.', c.cls)) ||
-          (!c.id.empty() && !InFilter(keys.ancestors, u'#', c.id)))
-        return false;
+    for (int b = 0; b < 4; ++b)
+      if ((keys.ancestors[b] & r.need[b]) != r.need[b]) return false;
     // Rules with the same ancestors share one walk.
     if (auto it = chainSeen.find(r.chain); it != chainSeen.end()) return it->second;
     // Ancestors, innermost first: the nearest match is as good as any further out. Every ancestor
@@ -256,21 +257,24 @@ void CssSheet::Apply(const Node& el, ComputedStyle& style, int parentSizePx, uns
     for (size_t k : list)
       if (matches(rules_[k])) hits.push_back(k);
   };
-  take(universal_);
-  if (auto it = byTag_.find(el.name()); it != byTag_.end()) take(it->second);
+  // The most specific lists first: when the step budget runs out, universal rules go without.
+  if (!id.empty())
+    if (auto it = byId_.find(id); it != byId_.end()) take(it->second);
   for (size_t c = 0; c < classes.size(); ++c) {
     if (std::find(classes.begin(), classes.begin() + static_cast<long>(c), classes[c]) !=
         classes.begin() + static_cast<long>(c))
       continue;
     if (auto it = byClass_.find(classes[c]); it != byClass_.end()) take(it->second);
   }
-  if (!id.empty())
-    if (auto it = byId_.find(id); it != byId_.end()) take(it->second);
+  if (auto it = byTag_.find(el.name()); it != byTag_.end()) take(it->second);
+  take(universal_);
   std::sort(hits.begin(), hits.end(), [&](size_t a, size_t b) {
     return rules_[a].specificity != rules_[b].specificity ? rules_[a].specificity < rules_[b].specificity : a < b;
   });
-  for (size_t k : hits)
-    for (const auto& [name, value] : *rules_[k].declarations) ApplyDeclaration(name, value, style, parentSizePx);
+  // Only the strongest rules of a crowd matter: they override the others.
+  size_t from = hits.size() > kMaxAppliedRules ? hits.size() - kMaxAppliedRules : 0;
+  for (size_t i = from; i < hits.size(); ++i)
+    for (const auto& [name, value] : *rules_[hits[i]].declarations) ApplyDeclaration(name, value, style, parentSizePx);
 }
 
 }  // namespace rk::html

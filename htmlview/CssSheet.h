@@ -2,6 +2,7 @@
 // also behind ancestors (".list td", "table td a"), applied in cascade order. Other selectors are
 // ignored.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ class CssSheet {
   // Steps up the ancestors one element may spend on descendant selectors; rules that would need
   // more do not match it. Bounds the cost of a layout by the number of elements.
   static constexpr size_t kMaxAncestorSteps = 4096;
+  // Declarations the rules of one sheet hold in all; rules past them carry none.
+  static constexpr size_t kMaxDeclarations = 20000;
+  // Matching rules applied to one element: the strongest ones in cascade order.
+  static constexpr size_t kMaxAppliedRules = 256;
 
   void Clear();
   void Parse(std::u16string_view text);  // adds the rules of one style sheet
@@ -39,6 +44,7 @@ class CssSheet {
     std::vector<Compound> ancestors;  // outermost first; each must be an ancestor of the next
     int specificity = 0;
     size_t chain = 0;  // rules with equal ancestors have equal chain numbers
+    std::uint64_t need[4] = {};  // the ancestors' names in the form of MatchKeys::ancestors
     std::shared_ptr<const Declarations> declarations;  // read once, shared by a rule's selectors
   };
   void AddSelector(std::u16string_view selector, const std::shared_ptr<const Declarations>& declarations);
@@ -48,6 +54,7 @@ class CssSheet {
   std::unordered_map<std::u16string, std::vector<size_t>> byTag_, byClass_, byId_;
   std::vector<size_t> universal_;
   std::unordered_map<std::u16string, size_t> chains_;
+  size_t declarations_ = 0;
   mutable size_t steps_ = 0;
 };
 

@@ -106,5 +106,66 @@ TEST(Hostile, AMegabyteOfUnclosedTagsAndJunkParsesAndLaysOut) {
   EXPECT_GE(p.doc.ScrollHeight(), 0);
 }
 
+// Nested elements, each a DIV with a class, then a SPAN with text; closed again, repeated.
+std::string DeepPage(const std::string& sheet, int depth, int repeats) {
+  std::string s = "<style>" + sheet + "</style><body>";
+  for (int r = 0; r < repeats; ++r) {
+    for (int d = 0; d < depth; ++d) s += "<div class=q" + std::to_string(d) + ">";
+    s += "<span>字</span>";
+    for (int d = 0; d < depth; ++d) s += "</div>";
+  }
+  return s;
+}
+
+size_t ElementCount(const Node& root) {
+  size_t n = 0;
+  std::vector<const Node*> stack{&root};
+  while (!stack.empty()) {
+    const Node* x = stack.back();
+    stack.pop_back();
+    n += x->IsElement();
+    for (const auto& c : x->children()) stack.push_back(c.get());
+  }
+  return n;
+}
+
+TEST(Hostile, DescendantRulesOverDeepElementsCostBoundedStepsPerElement) {
+  // Two thousand rules whose ancestors are all present but never in the order asked for.
+  std::string rules;
+  for (int i = 0; i < 2000; ++i) rules += ".q" + std::to_string(80 + i % 7) + " .q" + std::to_string(i % 80) + " *{color:red}";
+  Page p;
+  p.doc.LoadPage(DeepPage(".q0 span{color:#00FF00} " + rules, 88, 6));
+  EXPECT_GT(p.doc.ScrollHeight(), 0);
+  size_t elements = ElementCount(p.doc.body());
+  EXPECT_LE(p.doc.sheet().ancestorSteps(), elements * CssSheet::kMaxAncestorSteps);
+  // The rule whose ancestor is 88 levels up still applies.
+  EXPECT_EQ(p.doc.layout().texts().at(0)->color, 0x00FF00u);
+  // Many rules with the same ancestors share one walk per element.
+  std::string same;
+  for (int i = 0; i < 2000; ++i) same += ".q0 *{color:#0000FF}";
+  Page q;
+  q.doc.LoadPage(DeepPage(same, 88, 6));
+  EXPECT_EQ(q.doc.layout().texts().at(0)->color, 0x0000FFu);
+  EXPECT_LE(q.doc.sheet().ancestorSteps(), ElementCount(q.doc.body()) * 90);
+}
+
+TEST(Hostile, EmptyDeclarationsCountAgainstTheBound) {
+  ComputedStyle s;
+  ApplyDeclarations(std::u16string(300, u';') + u"color:red", s, 12);
+  EXPECT_EQ(s.color, kBlack);
+  ApplyDeclarations(std::u16string(200, u';') + u"color:red", s, 12);
+  EXPECT_EQ(s.color, 0xFF0000u);
+}
+
+TEST(Hostile, RepeatedBodyTagsAddABoundedNumberOfAttributes) {
+  std::string page;
+  for (int i = 0; i < 3000; ++i) page += "<body a" + std::to_string(i) + "=1><html b" + std::to_string(i) + "=2>";
+  Page p;
+  p.doc.LoadPage(page + "<body bgcolor=red>文");
+  EXPECT_EQ(p.doc.body().attributes().size(), kMaxMergedAttributes);
+  EXPECT_EQ(p.doc.html().attributes().size(), kMaxMergedAttributes);
+  EXPECT_EQ(p.doc.BodyText(), "文");
+}
+
 }  // namespace
 }  // namespace rk::html::test
