@@ -149,6 +149,28 @@ TEST(Hostile, DescendantRulesOverDeepElementsCostBoundedStepsPerElement) {
   EXPECT_LE(q.doc.sheet().ancestorSteps(), ElementCount(q.doc.body()) * 90);
 }
 
+TEST(Hostile, DistinctFontSpecsAreBoundedAndUnknownFacesTakeTheDefault) {
+  Page p;
+  std::string lines;
+  for (int i = 0; i < 3000; ++i)
+    lines += "<font face=\"F" + std::to_string(i) + "\" style=\"font-size:" + std::to_string(8 + i % 400) +
+             "px\">字</font><span style=\"font-family:黑体; font-size:" + std::to_string(8 + i % 300) + "px\">字</span>";
+  p.doc.AppendFragment(lines);
+  EXPECT_GT(p.doc.ScrollHeight(), 0);
+  EXPECT_LE(p.doc.layout().fontCount(), Layout::kMaxFonts + Layout::kMaxFonts / 2);
+  for (const auto& f : p.measurer.families) EXPECT_TRUE(f == u"宋体" || f == u"黑体");
+  // The page's fonts go with its content.
+  int releases = p.measurer.releases;
+  p.doc.ClearBody();
+  EXPECT_EQ(p.measurer.releases, releases + 1);
+  EXPECT_EQ(p.doc.layout().fontCount(), 1u);  // the body's own, laid out again
+  p.doc.AppendFragment("<font face=Tahoma>x</font>");
+  EXPECT_EQ(p.doc.layout().texts().at(0)->font >= 0 ? p.doc.layout().font(p.doc.layout().texts().at(0)->font).family
+                                                      : u"", u"Tahoma");
+  p.doc.LoadPage(kTemplate);
+  EXPECT_EQ(p.measurer.releases, releases + 2);
+}
+
 TEST(Hostile, EmptyDeclarationsCountAgainstTheBound) {
   ComputedStyle s;
   ApplyDeclarations(std::u16string(300, u';') + u"color:red", s, 12);
