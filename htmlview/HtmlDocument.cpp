@@ -41,7 +41,7 @@ const Box* Hit(const Box& b, int x, int y) {
     else y -= m.offset;
   }
   const auto& kids = b.children;
-  if (b.kind == Box::Block && kids.size() > 8) {
+  if (b.kind == Box::Block && b.stacked && kids.size() > 8) {
     // Stacked lines and blocks: search by y.
     auto it = std::upper_bound(kids.begin(), kids.end(), y, [](int v, const std::unique_ptr<Box>& c) { return v < c->y; });
     // Back from the last child that starts above the point, through all that still reach it.

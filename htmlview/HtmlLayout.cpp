@@ -12,6 +12,10 @@ bool IsIndefinite(int w) { return w >= kIndefinite / 2; }
 constexpr int kMaxTableColumns = 64;
 constexpr int kMaxRowSpan = 64;
 
+// Sums of widths along a line saturate: a run can be as long as the page.
+constexpr long long kMaxCoord = 1 << 28;
+int Sat(int a, int b) { return static_cast<int>(std::clamp(static_cast<long long>(a) + b, -kMaxCoord, kMaxCoord)); }
+
 bool IsSpaceChar(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
 // Closing punctuation that never starts a line.
@@ -238,6 +242,7 @@ class Flow {
         definiteH_(definiteH), strut_(im.FontId(cs)) {
     resumeY_ = y_ = top_;
     resumeChildren_ = box_.children.size();
+    box_.stacked = true;
   }
 
   // inlineBackground: the background of the enclosing inline elements (-1: none).
@@ -383,13 +388,13 @@ class Flow {
         return p;
       }
       if (it.kind == Item::Spacer) {
-        x += it.w;
+        x = Sat(x, it.w);
         continue;
       }
       if (it.kind == Item::Atomic) {
         if (!it.box) im_.LayoutAtomic(it, width_, definiteH_);
         if (any && !it.nowrap && x + it.w > width_) return p;
-        x += it.w;
+        x = Sat(x, it.w);
         any = true;
         prevWide = false;
         if (!it.nowrap) {
@@ -402,7 +407,7 @@ class Flow {
         char16_t c = it.text[k];
         int a = it.adv[k];
         if (c == u' ') {
-          x += a;
+          x = Sat(x, a);
           prevWide = false;
           if (!it.nowrap && any) {
             last = {p.item, k + 1};
@@ -416,7 +421,7 @@ class Flow {
           haveLast = true;
         }
         if (any && !it.nowrap && x + a > width_) return haveLast ? last : Pos{p.item, k};
-        x += a;
+        x = Sat(x, a);
         any = true;
         prevWide = wide;
       }
@@ -472,7 +477,7 @@ class Flow {
     }
     for (auto& pc : pieces) {
       if (pc.it->kind == Item::Text) {
-        for (size_t k = pc.a; k < pc.b; ++k) pc.w += pc.it->adv[k];
+        for (size_t k = pc.a; k < pc.b; ++k) pc.w = Sat(pc.w, pc.it->adv[k]);
         const FontMetrics& m = im_.Metrics(pc.it->font);
         above = std::max(above, m.ascent);
         below = std::max(below, m.descent);
@@ -481,7 +486,7 @@ class Flow {
         above = std::max(above, a);
         below = std::max(below, b);
       }
-      width += pc.w;
+      width = Sat(width, pc.w);
     }
     auto line = std::make_unique<Box>();
     line->kind = Box::Line;
@@ -523,9 +528,9 @@ class Flow {
         ShiftBox(*child, x, line->baseline - a);
         line->children.push_back(std::move(child));
       }
-      x += pc.w;
+      x = Sat(x, pc.w);
     }
-    maxRight_ = std::max(maxRight_, left_ + offset + width);
+    maxRight_ = std::max(maxRight_, Sat(Sat(left_, offset), width));
     y_ += line->h;
     box_.children.push_back(std::move(line));
   }
@@ -550,7 +555,7 @@ class Flow {
     int offset = 0;
     if (style_.align == TextAlign::Center && it.w < width_ && !IsIndefinite(width_)) offset = (width_ - it.w) / 2;
     ShiftBox(*b, left_ + offset, y_);
-    maxRight_ = std::max(maxRight_, left_ + offset + it.w);
+    maxRight_ = std::max(maxRight_, Sat(Sat(left_, offset), it.w));
     y_ += it.h;
     box_.children.push_back(std::move(b));
   }

@@ -37,6 +37,9 @@ struct Box {
   std::uint32_t background = 0xFFFFFF;
   std::u16string backgroundImage;  // checked local path, empty when none
   bool clip = false;
+  // The children lie one below the other in order (a flow's lines and blocks; not a table's cells,
+  // which share rows and may span them): searches by y are valid.
+  bool stacked = false;
   int border = 0;  // width of a frame drawn inside the box
   std::uint32_t borderColor = 0;
   std::unique_ptr<Marquee> marquee;  // a marquee clips and scrolls its children

@@ -4,6 +4,7 @@
 #include "htmlview/HtmlTreeBuilder.h"
 #include "htmlview/PicturePath.h"
 #include "htmlview/tests/HtmlTestSupport.h"
+#include "shared/TextCodec.h"
 
 namespace rk::html::test {
 namespace {
@@ -29,12 +30,27 @@ TEST(PicturePath, OnlyFilesUnderTheProgramFolderAreLoaded) {
       {u"res://ArtPack.dll/x.gif", u""},
       {u"C:\\Prog\\a.gif:stream", u""},
       {u"\\Prog\\x.gif", u""},
+      // Device names, in any folder, with any extension or case.
+      {u"C:\\Prog\\COM1", u""},
+      {u"AUX.gif", u""},
+      {u"C:\\Prog\\Dat\\LPT1.gif", u""},
+      {u"CONIN$", u""},
+      {u"nul", u""},
+      {u"Dat\\con\\x.gif", u""},
+      {u"com2 .gif", u""},
+      {u"Clock$.png", u""},
+      {u"COM\u00B9.gif", u""},
+      {u"C:\\Prog\\a.gif.", u""},
+      {u"C:\\Prog\\Dat \\a.gif", u""},
+      {u"COM10.gif", u"C:\\Prog\\COM10.gif"},
+      {u"console.gif", u"C:\\Prog\\console.gif"},
+      {u"Dat\\nullify.gif", u"C:\\Prog\\Dat\\nullify.gif"},
       {u"", u""},
   };
   for (const auto& c : cases) {
     std::u16string path;
     bool ok = AllowedPicturePath(c.src, kFolder, path);
-    EXPECT_EQ(ok, !c.path.empty());
+    EXPECT_EQ(ok, !c.path.empty()) << Utf16ToGbk(c.src);
     if (ok) {
       EXPECT_TRUE(path == c.path);
     }
@@ -82,6 +98,14 @@ TEST(Hostile, DeepNestingIsBounded) {
   EXPECT_GT(p.doc.ScrollHeight(), 0);
   Node* inner = p.doc.FindFirstById("none");
   EXPECT_EQ(inner, nullptr);
+}
+
+TEST(Hostile, ARawTextElementDroppedAtTheDepthLimitTakesOnlyItsOwnContent) {
+  std::string deep;
+  for (int i = 0; i < kMaxDepth + 4; ++i) deep += "<span>";
+  Page p;
+  p.doc.AppendFragment(deep + "<script></script>见<style>.x{color:red}</style>到<title>题</title>了");
+  EXPECT_EQ(p.doc.BodyText(), "见到了");
 }
 
 TEST(Hostile, AMegabyteOfUnclosedTagsAndJunkParsesAndLaysOut) {
