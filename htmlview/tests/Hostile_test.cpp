@@ -119,15 +119,23 @@ TEST(Hostile, AMegabyteOfUnclosedTagsAndJunkParsesAndLaysOut) {
   }
   Page p;
   p.doc.AppendFragment(junk);
-  EXPECT_GE(p.doc.ScrollHeight(), 0);
+  EXPECT_GT(p.doc.ScrollHeight(), 0);
   p.doc.SelectAll();
-  p.doc.SelectedText();
+  std::string selected = p.doc.SelectedText();
+  EXPECT_NE(selected.find("中"), std::string::npos);
+  EXPECT_NE(selected.find("x "), std::string::npos);
+  // The page still takes lines after it, and shows them.
   std::string unclosed(1u << 20, '<');
   for (size_t i = 1; i < unclosed.size(); i += 2) unclosed[i] = 'b';
   p.doc.AppendFragment(unclosed);
-  EXPECT_GE(p.doc.ScrollHeight(), 0);
+  p.doc.ClearBody();
+  p.doc.AppendFragment("头<br>尾");
+  EXPECT_EQ(p.doc.BodyText(), "头\r\n尾");
+  EXPECT_EQ(p.doc.ScrollHeight(), 8 + 2 * 12);  // two lines of 9pt and the body's margins
+  // A style sheet of a megabyte of braces, then half a megabyte of quotes as text: wrapped lines.
   p.doc.LoadPage("<html><head><style>" + std::string(1u << 20, '{') + "</style><body>" + std::string(1u << 19, '"'));
-  EXPECT_GE(p.doc.ScrollHeight(), 0);
+  EXPECT_EQ(p.doc.BodyText().size(), 1u << 19);
+  EXPECT_GT(p.doc.ScrollHeight(), (1 << 19) * 6 / 400 * 12);
 }
 
 // Nested elements, each a DIV with a class, then a SPAN with text; closed again, repeated.
