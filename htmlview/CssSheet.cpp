@@ -1,6 +1,7 @@
 #include "htmlview/CssSheet.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace rk::html {
 
@@ -57,6 +58,9 @@ void CssSheet::Clear() {
   byId_.clear();
   universal_.clear();
   chains_.clear();
+  groups_.clear();
+  groupIndex_.clear();
+  blocks_.clear();
   declarations_ = 0;
 }
 
@@ -163,18 +167,20 @@ void CssSheet::AddSelector(std::u16string_view sel, const std::shared_ptr<const 
     if (!c.cls.empty()) AddToFilter(r.need, u'.', c.cls);
     if (!c.id.empty()) AddToFilter(r.need, u'#', c.id);
   }
-  if (declarations_ < kMaxDeclarations) {
-    declarations_ += decls->size();
-    r.declarations = decls;
-  } else {
-    r.declarations = std::make_shared<const Declarations>();
-  }
+  r.declarations = decls;
+  // Rules with the same selector match together: one group, checked once per element.
+  std::u16string groupKey = r.tag + u'.' + r.cls + u'#' + r.id + u'|' + chainKey;
   r.chain = chains_.emplace(std::move(chainKey), chains_.size()).first->second;
-  size_t index = rules_.size();
-  if (!r.id.empty()) byId_[r.id].push_back(index);
-  else if (!r.cls.empty()) byClass_[r.cls].push_back(index);
-  else if (!r.tag.empty()) byTag_[r.tag].push_back(index);
-  else universal_.push_back(index);
+  auto [at, fresh] = groupIndex_.emplace(std::move(groupKey), groups_.size());
+  if (fresh) {
+    groups_.emplace_back();
+    size_t g = at->second;
+    if (!r.id.empty()) byId_[r.id].push_back(g);
+    else if (!r.cls.empty()) byClass_[r.cls].push_back(g);
+    else if (!r.tag.empty()) byTag_[r.tag].push_back(g);
+    else universal_.push_back(g);
+  }
+  groups_[at->second].push_back(rules_.size());
   rules_.push_back(std::move(r));
 }
 
@@ -203,9 +209,15 @@ void CssSheet::Parse(std::u16string_view text) {
     }
     size_t close = s.find(u'}', open + 1);
     if (close == std::u16string::npos) close = s.size();
-    auto decls = std::make_shared<Declarations>();
-    SplitDeclarations(std::u16string_view(s).substr(open + 1, close - open - 1), *decls);
-    std::shared_ptr<const Declarations> shared = std::move(decls);
+    // Equal declaration blocks are read once and shared.
+    std::u16string_view block = Trim(std::u16string_view(s).substr(open + 1, close - open - 1));
+    std::shared_ptr<const Declarations>& shared = blocks_[std::u16string(block)];
+    if (!shared) {
+      auto decls = std::make_shared<Declarations>();
+      if (declarations_ < kMaxDeclarations) SplitDeclarations(block, *decls);
+      declarations_ += decls->size();
+      shared = std::move(decls);
+    }
     size_t a = 0;
     while (a <= selectors.size()) {
       size_t comma = selectors.find(u',', a);
@@ -254,8 +266,10 @@ void CssSheet::Apply(const Node& el, ComputedStyle& style, int parentSizePx, uns
     return found;
   };
   auto take = [&](const std::vector<size_t>& list) {
-    for (size_t k : list)
-      if (matches(rules_[k])) hits.push_back(k);
+    for (size_t g : list) {
+      const std::vector<size_t>& group = groups_[g];
+      if (matches(rules_[group.front()])) hits.insert(hits.end(), group.begin(), group.end());
+    }
   };
   // The most specific lists first: when the step budget runs out, universal rules go without.
   if (!id.empty())
@@ -271,10 +285,16 @@ void CssSheet::Apply(const Node& el, ComputedStyle& style, int parentSizePx, uns
   std::sort(hits.begin(), hits.end(), [&](size_t a, size_t b) {
     return rules_[a].specificity != rules_[b].specificity ? rules_[a].specificity < rules_[b].specificity : a < b;
   });
-  // Only the strongest rules of a crowd matter: they override the others.
-  size_t from = hits.size() > kMaxAppliedRules ? hits.size() - kMaxAppliedRules : 0;
-  for (size_t i = from; i < hits.size(); ++i)
-    for (const auto& [name, value] : *rules_[hits[i]].declarations) ApplyDeclaration(name, value, style, parentSizePx);
+  // A block that applies again later in the cascade is overridden there: only its last place
+  // counts. Of a crowd of distinct blocks, the strongest kMaxAppliedRules apply.
+  std::vector<const Declarations*> apply;
+  std::unordered_set<const Declarations*> seen;
+  for (size_t i = hits.size(); i-- > 0 && apply.size() < kMaxAppliedRules;) {
+    const Declarations* d = rules_[hits[i]].declarations.get();
+    if (!d->empty() && seen.insert(d).second) apply.push_back(d);
+  }
+  for (size_t i = apply.size(); i-- > 0;)
+    for (const auto& [name, value] : *apply[i]) ApplyDeclaration(name, value, style, parentSizePx);
 }
 
 }  // namespace rk::html

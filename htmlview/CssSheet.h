@@ -19,10 +19,10 @@ class CssSheet {
   static constexpr size_t kMaxRules = 2000;
   // Steps up the ancestors one element may spend on descendant selectors; rules that would need
   // more do not match it. Bounds the cost of a layout by the number of elements.
-  static constexpr size_t kMaxAncestorSteps = 4096;
-  // Declarations the rules of one sheet hold in all; rules past them carry none.
+  static constexpr size_t kMaxAncestorSteps = 2048;
+  // Declarations the distinct blocks of one sheet hold in all; blocks past them are empty.
   static constexpr size_t kMaxDeclarations = 20000;
-  // Matching rules applied to one element: the strongest ones in cascade order.
+  // Distinct declaration blocks applied to one element: the strongest ones in cascade order.
   static constexpr size_t kMaxAppliedRules = 256;
 
   void Clear();
@@ -51,6 +51,10 @@ class CssSheet {
   const MatchKeys& Keys(const Node& el, unsigned generation) const;
 
   std::vector<Rule> rules_;
+  // Groups of rules with equal selectors (rule indices, in order); the lists below hold groups.
+  std::vector<std::vector<size_t>> groups_;
+  std::unordered_map<std::u16string, size_t> groupIndex_;
+  std::unordered_map<std::u16string, std::shared_ptr<const Declarations>> blocks_;
   std::unordered_map<std::u16string, std::vector<size_t>> byTag_, byClass_, byId_;
   std::vector<size_t> universal_;
   std::unordered_map<std::u16string, size_t> chains_;

@@ -203,6 +203,18 @@ TEST(Hostile, DistinctFontSpecsAreBoundedAndUnknownFacesTakeTheDefault) {
   EXPECT_EQ(p.measurer.releases, releases + 2);
 }
 
+TEST(Hostile, ACrowdOfMatchingRulesStillCascadesToTheStrongest) {
+  std::string rules = "#w{font-weight:bold} ";
+  for (int i = 0; i < 900; ++i) rules += "span{color:#0000" + std::string(i < 899 ? "11" : "FF") + "} .c{text-decoration:underline} ";
+  Page p;
+  p.doc.LoadPage("<style>" + rules + "</style><body><span class=c id=w>字</span>");
+  const Box* t = p.doc.layout().texts().at(0);
+  EXPECT_EQ(t->color, 0x0000FFu);  // the last of the equal rules
+  const FontSpec& f = p.doc.layout().font(t->font);
+  EXPECT_TRUE(f.bold);       // the id rule, stronger than all
+  EXPECT_TRUE(f.underline);  // a class rule
+}
+
 TEST(Hostile, EmptyDeclarationsCountAgainstTheBound) {
   ComputedStyle s;
   ApplyDeclarations(std::u16string(300, u';') + u"color:red", s, 12);
