@@ -123,18 +123,20 @@ const MatchKeys& CssSheet::Keys(const Node& el, unsigned generation) const {
   }
   for (size_t k = chain.size(); k-- > 0;) {
     const Node& n = *chain[k];
-    auto keys = std::make_unique<MatchKeys>();
-    keys->generation = generation;
-    keys->classes = ClassList(n);
-    if (const auto* v = n.Attr(u"id")) keys->id = AsciiLower(*v);
+    if (!n.keys) n.keys = std::make_unique<MatchKeys>();
+    MatchKeys& keys = *n.keys;
+    keys.generation = generation;
+    keys.classes = ClassList(n);
+    const auto* v = n.Attr(u"id");
+    keys.id = v ? AsciiLower(*v) : std::u16string();
+    for (auto& b : keys.ancestors) b = 0;
     if (const Node* p = n.parent()) {
       const MatchKeys& pk = *p->keys;
-      for (int b = 0; b < 4; ++b) keys->ancestors[b] = pk.ancestors[b];
-      AddToFilter(keys->ancestors, u'<', p->name());
-      for (const auto& c : pk.classes) AddToFilter(keys->ancestors, u'.', c);
-      if (!pk.id.empty()) AddToFilter(keys->ancestors, u'#', pk.id);
+      for (int b = 0; b < 4; ++b) keys.ancestors[b] = pk.ancestors[b];
+      AddToFilter(keys.ancestors, u'<', p->name());
+      for (const auto& c : pk.classes) AddToFilter(keys.ancestors, u'.', c);
+      if (!pk.id.empty()) AddToFilter(keys.ancestors, u'#', pk.id);
     }
-    n.keys = std::move(keys);
   }
   return *el.keys;
 }
