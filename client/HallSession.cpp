@@ -189,7 +189,8 @@ void HallSession::OnLoginReply(std::string_view message) {
   v.caption = Format("大厅(%s)", {reply.nick});
   v.preferredPort = reply.preferredPort;
   v.roomServers = OrderRoomServers(reply.entries, reply.preferredPort, seams_.resolve);
-  v.userConfigPath = config_.programDir + "Users\\" + id + "\\Config.dat";
+  // The login form's per-user folder: named after the account as typed (trimmed).
+  v.userConfigPath = config_.programDir + "Users\\" + TrimAccount(seams_.form->AccountText()) + "\\Config.dat";
   v.face = reply.face;
   v.gold = reply.gold;
   v.points = reply.points;

@@ -68,7 +68,7 @@ struct HallLoginView {
   std::string nameLabel;     // "<nick>(<id>)"
   std::string levelLabel;    // UserTitle of role, VIP level and star code
   std::string hallPage;      // hall page address (empty without a pattern)
-  std::string userConfigPath;
+  std::string userConfigPath;  // program folder + "Users\<account>\Config.dat"
   std::int16_t face = 0;
   std::uint32_t gold = 0, points = 0;
   std::uint16_t preferredPort = 0;

@@ -238,6 +238,7 @@ TEST_F(HallServerTest, HallSessionLogsInAfterAFailoverAndMeetsAMismatch) {
   ASSERT_EQ(view.logins.size(), 1u);
   EXPECT_EQ(view.logins[0].userId, 20001);
   EXPECT_EQ(view.logins[0].caption, "大厅(爱丽丝)");
+  EXPECT_EQ(view.logins[0].userConfigPath, "C:\\App\\Users\\alice\\Config.dat");
   ASSERT_EQ(view.logins[0].roomServers.size(), 2u);
   EXPECT_EQ(view.logins[0].roomServers[0].port, 8000);  // localhost on the preferred port first
   EXPECT_EQ(view.logins[0].roomServers[1].port, 9000);
