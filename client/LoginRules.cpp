@@ -41,6 +41,12 @@ bool IsPlainAccountName(std::string_view text) {
   return !IsDeviceName(name);
 }
 
+std::string LoginRefusal(std::string_view account, std::string_view password) {
+  if (account.empty() || password.empty()) return kEmptyLogin;
+  if (!IsPlainAccountName(account)) return kEnterAccount;
+  return {};
+}
+
 KeyResult AccountKey(char key, std::string_view account, std::string_view password) {
   KeyResult r;
   const bool letter = (key >= 'a' && key <= 'z') || (key >= 'A' && key <= 'Z');

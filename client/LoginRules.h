@@ -16,6 +16,11 @@ inline constexpr const char* kEmptyLogin = "帐号和密码不能为空！";
 // GBK trail bytes are never taken for separators.
 bool IsPlainAccountName(std::string_view account);
 
+// Why the login button may not start a login: kEmptyLogin (caption "登录错误") when the account or the
+// password is empty, kEnterAccount (caption "LoginError") when the account is not a plain folder
+// name; "" when the login may start.
+std::string LoginRefusal(std::string_view account, std::string_view password);
+
 enum class KeyAction {
   None,          // nothing beyond accepting or swallowing the key
   AskAccount,    // message kEnterAccount (caption "LoginError")

@@ -75,6 +75,14 @@ TEST(LoginRules, PlainAccountNames) {
   for (const char* a : bad) EXPECT_FALSE(IsPlainAccountName(a)) << a;
 }
 
+TEST(LoginRules, LoginButton) {
+  EXPECT_EQ(LoginRefusal("12345", "pw"), "");
+  EXPECT_EQ(LoginRefusal("12345", ""), "帐号和密码不能为空！");
+  EXPECT_EQ(LoginRefusal("", "pw"), "帐号和密码不能为空！");
+  EXPECT_EQ(LoginRefusal("..\\x", "pw"), "请输入帐号或用户号！");
+  EXPECT_EQ(LoginRefusal("   ", "pw"), "请输入帐号或用户号！");
+}
+
 TEST(LoginRules, AccountAndPasswordKeys) {
   struct Case {
     char key;

@@ -139,3 +139,29 @@ TEST(Navigation, AddressesAreNeverFormats) {
 }
 
 }  // namespace
+
+#include "client/HallSearch.h"
+
+namespace {
+
+TEST(HallSearch, PlaceholderAndTag) {
+  rk::SearchBox box;
+  EXPECT_FALSE(box.MaySearch());  // the placeholder is never searched for
+  EXPECT_EQ(box.color, 0x999999u);
+  box.Enter();
+  EXPECT_EQ(box.text, "");
+  EXPECT_EQ(box.color, 0u);
+  EXPECT_TRUE(box.MaySearch());
+  box.Exit();
+  EXPECT_EQ(box.text, "房间号 / 名称");
+  EXPECT_FALSE(box.MaySearch());
+  box.Enter();
+  box.text = "1002";
+  box.Exit();
+  EXPECT_EQ(box.text, "1002");
+  EXPECT_TRUE(box.MaySearch());
+  box.Enter();
+  EXPECT_EQ(box.text, "1002");
+}
+
+}  // namespace
