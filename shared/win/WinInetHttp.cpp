@@ -143,7 +143,8 @@ struct WinInetCall {
     HINTERNET s = InternetOpenA(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0);
     if (!s) return Outcome(HttpOutcome::Failed, 0, GetLastError(), "InternetOpen failed");
     if (!Adopt(session, s)) return cancelledResult;
-    DWORD connectTimeout = kConnectTimeoutMs, receiveTimeout = kReceiveTimeoutMs;
+    DWORD connectTimeout = http.connectTimeoutMs ? http.connectTimeoutMs : kConnectTimeoutMs;
+    DWORD receiveTimeout = kReceiveTimeoutMs;
     InternetSetOptionA(s, INTERNET_OPTION_CONNECT_TIMEOUT, &connectTimeout, sizeof connectTimeout);
     InternetSetOptionA(s, INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveTimeout, sizeof receiveTimeout);
 
