@@ -39,6 +39,35 @@ void BM_ParseAndMerge(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAndMerge)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The two halves on their own.
+void BM_Parse(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string after = Document(n, 2);
+  for (auto _ : state) {
+    rk::NavigateDocument doc;
+    rk::ParseNavigation(after, doc);
+    benchmark::DoNotOptimize(doc.items.data());
+  }
+  state.counters["per_entry"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Parse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_Merge(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  rk::NavigateDocument first, doc;
+  rk::ParseNavigation(Document(n, 1), first);
+  rk::ParseNavigation(Document(n, 2), doc);
+  const std::vector<rk::NavigateItem> current = rk::MergeItems({}, first).items;
+  for (auto _ : state) {
+    rk::NavigateMerge m = rk::MergeItems(current, doc);
+    benchmark::DoNotOptimize(m.ops.data());
+  }
+  state.counters["per_entry"] =
+      benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Merge)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
