@@ -78,6 +78,15 @@ TEST(DpapiProtector, RemembersPasswordsAsDp1AndReadsThemBack) {
   EXPECT_FALSE(dirs.DirectoryExists(dir + "Users\\1001\\Config.dat"));
 }
 
+TEST(FileVersion, TheFirstTranslationsFileVersion) {
+  char path[MAX_PATH];
+  GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string dir = path;
+  dir.erase(dir.rfind('\\') + 1);
+  EXPECT_EQ(win::GetFileVersionText(dir + "VersionSample.dll"), "4.0.0.1");
+  EXPECT_EQ(PackVersion(win::GetFileVersionText(dir + "VersionSample.dll")), 0x04000001u);
+}
+
 TEST(FileVersion, AProgramWithoutAVersionResourcePacksToZero) {
   char path[MAX_PATH];
   GetModuleFileNameA(nullptr, path, sizeof path);
