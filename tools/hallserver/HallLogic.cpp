@@ -29,10 +29,11 @@ std::vector<std::string> Fields(std::string_view line) {
   return out;
 }
 
-bool Number(const std::string& text, long long& value) {
+// Decimal (base 10) or, with base 0, also 0x hexadecimal.
+bool Number(const std::string& text, long long& value, int base = 10) {
   if (text.empty()) return false;
   char* end = nullptr;
-  value = std::strtoll(text.c_str(), &end, 0);
+  value = std::strtoll(text.c_str(), &end, base);
   return end && *end == 0;
 }
 
@@ -181,7 +182,7 @@ std::string HallLogic::Execute(std::string_view line) {
   std::lock_guard<std::mutex> lock(mutex_);
   long long v = 0;
   if (command == "VERSION") {
-    if (!Number(rest, v) || v < 0 || v > 0xFFFFFFFFll) return "ERR bad version";
+    if (!Number(rest, v, 0) || v < 0 || v > 0xFFFFFFFFll) return "ERR bad version";
     required_ = static_cast<std::uint32_t>(v);
   } else if (command == "REFUSE") {
     refusal_ = rest;
