@@ -171,7 +171,10 @@ NavigateMerge MergeItems(const std::vector<NavigateItem>& current, const Navigat
   where.reserve(current.size());
   for (std::size_t i = 0; i < current.size(); ++i) where.emplace(current[i].itemId, i);
   std::vector<bool> fetched(current.size(), false);
-  std::vector<NavigateItem> list = current;
+  fetched.reserve(current.size() + doc.items.size());
+  std::vector<NavigateItem> list;
+  list.reserve(current.size() + doc.items.size());
+  list.assign(current.begin(), current.end());
   for (const NavigateItem& f : doc.items) {
     auto it = where.find(f.itemId);
     if (it == where.end()) {
