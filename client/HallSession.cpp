@@ -114,6 +114,13 @@ void HallSession::OnConnect(std::int32_t errorCode) {
   seams_.link->Send(BuildVersionCheck(address, port_, seams_.form->AccountText()));
 }
 
+void HallSession::OnLinkLost() {
+  if (state_ != State::VersionSent && state_ != State::LoginSent) return;
+  WriteLog("hall connection lost before the login reply");
+  state_ = State::Idle;
+  seams_.form->ShowError(kTimeout);
+}
+
 void HallSession::OnReceive(std::string_view message) {
   switch (MessageType(message)) {
     case MSG_VERSION_REPLY:

@@ -6,6 +6,7 @@
 //   connecting --OnConnect error--> connecting (next server) | idle ("与服务器连接超时！请检查网络状况！")
 //   version check sent --same version--> login sent; --other version--> closed (update question)
 //   login sent --refusal--> idle; --success--> logged in
+//   version check sent, login sent --connection lost--> idle ("与服务器连接超时！请检查网络状况！")
 #pragma once
 #include <cstdint>
 #include <string>
@@ -121,6 +122,9 @@ class HallSession {
   void ConnectHallServer(std::int16_t loginRequested);
   void OnConnect(std::int32_t errorCode);
   void OnReceive(std::string_view message);
+  // The connection was lost after it had been made. While a reply is awaited the login would wait
+  // for ever: the login form gets the connection error and the inputs back. Later (logged in) nothing.
+  void OnLinkLost();
 
   State state() const { return state_; }
   const std::vector<std::string>& servers() const { return servers_; }

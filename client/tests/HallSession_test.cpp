@@ -320,6 +320,29 @@ TEST_F(HallSessionTest, DuplicateOrFailedMutexReleasesAndReportsButTheHallFillsI
   }
 }
 
+TEST_F(HallSessionTest, ALostConnectionWhileWaitingGivesTheFormBack) {
+  Session().ConnectHallServer(1);
+  session->OnLinkLost();  // still connecting: the connect report follows
+  EXPECT_TRUE(form.events.empty());
+  session->OnConnect(0);
+  session->OnLinkLost();
+  EXPECT_EQ(form.events, (std::vector<std::string>{"error 与服务器连接超时！请检查网络状况！"}));
+  EXPECT_EQ(session->state(), HallSession::State::Idle);
+
+  form.events.clear();
+  ToLoginSent();
+  session->OnLinkLost();
+  EXPECT_EQ(form.events, (std::vector<std::string>{"error 与服务器连接超时！请检查网络状况！"}));
+
+  form.events.clear();
+  ToLoginSent();
+  session->OnReceive(LoginReplyBytes(""));
+  form.events.clear();
+  session->OnLinkLost();  // logged in: nothing
+  EXPECT_TRUE(form.events.empty());
+  EXPECT_TRUE(session->loggedIn());
+}
+
 TEST_F(HallSessionTest, OddMessagesAreIgnored) {
   rk::test::LogCapture log;
   ToLoginSent();

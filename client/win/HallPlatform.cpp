@@ -166,6 +166,13 @@ std::int32_t STDMETHODCALLTYPE HallSocketSink::OnReceive(const void* packet, std
   return -1;
 }
 
-std::int32_t STDMETHODCALLTYPE HallSocketSink::OnLinkEvent(IWireLink*, std::int32_t) { return -1; }
+std::int32_t STDMETHODCALLTYPE HallSocketSink::OnLinkEvent(IWireLink*, std::int32_t value) {
+  try {
+    if (value == WIRELINK_EVENT_LOST) session_.OnLinkLost();
+  } catch (...) {
+    WriteLog("hall OnLinkEvent failed");
+  }
+  return -1;
+}
 
 }  // namespace rk::win

@@ -174,6 +174,11 @@ std::string HallLogic::LoginReply(std::string_view m) {
   return Bytes(w);
 }
 
+bool HallLogic::HangingUp() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return hangup_;
+}
+
 std::string HallLogic::Execute(std::string_view line) {
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
   const std::size_t space = line.find(' ');
@@ -199,6 +204,9 @@ std::string HallLogic::Execute(std::string_view line) {
   } else if (command == "SILENT") {
     if (rest != "0" && rest != "1") return "ERR 0 or 1";
     silent_ = rest == "1";
+  } else if (command == "HANGUP") {
+    if (rest != "0" && rest != "1") return "ERR 0 or 1";
+    hangup_ = rest == "1";
   } else if (command == "LIST") {
     std::string out = "OK";
     for (std::size_t i = 0; i < arrived_.size(); ++i) out += (i ? ";" : " ") + arrived_[i];

@@ -14,6 +14,7 @@
 //   PREFERRED <port>     preferred room server port of the replies
 //   ACCOUNTS <path>      another accounts file
 //   SILENT <0|1>         1: nothing is answered any more (a server that never replies)
+//   HANGUP <0|1>         1: every connection is closed, unanswered, at its next message
 //   LIST                 OK <item>;<item>;...  what arrived, oldest first
 //   CLEAR                empties the list
 //   QUIT                 ends the control session
@@ -56,6 +57,8 @@ class HallLogic {
   std::string OnMessage(std::string_view message);
   // One control command; its reply line without the line end. Thread-safe.
   std::string Execute(std::string_view line);
+  // Whether the connection that sent the last message is to be closed instead of answered.
+  bool HangingUp();
 
  private:
   std::string VersionReply(std::string_view m);
@@ -68,6 +71,7 @@ class HallLogic {
   std::vector<std::string> rooms_;
   std::uint16_t preferred_ = 0;
   bool silent_ = false;
+  bool hangup_ = false;
   std::vector<std::string> arrived_;
 };
 

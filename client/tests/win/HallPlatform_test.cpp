@@ -9,6 +9,7 @@
 #include "shared/win/WireLinkInf.h"
 #include "shared/win/Win32Platform.h"
 #include "socketlink/tests/win/LinkTestSupport.h"
+#include "tests/support/LinkServerClient.h"
 #include "tests/support/LogCapture.h"
 #include "tests/support/ServerPort.h"
 
@@ -126,7 +127,7 @@ class MemoryFiles : public IFileSystem {
   bool WriteFile(const std::string&, std::string_view) override { return false; }
 };
 
-TEST(HallOverWireLink, LogsInAtTheHallServerAndADuplicateLoginIsReported) {
+TEST(HallOverWireLink, LogsInReportsADuplicateLoginAndAServerThatHangsUp) {
   const int port = rk::test::ServerPort("hallserver");
   if (port == 0) GTEST_SKIP() << "no hall server fixture";
   MemoryFiles files;
@@ -166,9 +167,27 @@ TEST(HallOverWireLink, LogsInAtTheHallServerAndADuplicateLoginIsReported) {
   EXPECT_EQ(view.logins[0].nick, "tester");
   EXPECT_EQ(mutex.handle(), nullptr);  // released again
 
+  // A hall server that hangs up instead of answering: the login form gets the error back.
+  rk::test::LinkServerClient control;
+  ASSERT_TRUE(control.Open(port));
+  ASSERT_EQ(control.Command("CTRL"), "OK hallserver");
+  ASSERT_EQ(control.Command("HANGUP 1"), "OK");
+  other.Release();
+  form.events.clear();
+  HallSession again(config, seams);
+  win::HallSocketSink againSink(again);
+  ASSERT_EQ((*helper.LinkRef())->SetEventSink(&againSink), S_OK);
+  ASSERT_TRUE(again.LoadServers());
+  again.ConnectHallServer(1);
+  const bool reported = rk::test::PumpUntil([&] { return !form.events.empty(); });
+  control.Command("HANGUP 0");
+  ASSERT_TRUE(reported);
+  EXPECT_EQ(form.events, (std::vector<std::string>{"error 与服务器连接超时！请检查网络状况！"}));
+
   (*helper.LinkRef())->SetEventSink(nullptr);
   (*helper.LinkRef())->Close(0);
   EXPECT_EQ(sink.References(), 0);
+  EXPECT_EQ(againSink.References(), 0);
 }
 
 }  // namespace

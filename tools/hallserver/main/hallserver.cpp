@@ -59,6 +59,10 @@ void ServeLink(HallLogic& hall, int fd) {
     if (status == FramedConnection::Status::Timeout) continue;
     if (status != FramedConnection::Status::Message) break;
     const std::string reply = hall.OnMessage(message);
+    if (hall.HangingUp()) {
+      connection.Shutdown();
+      break;
+    }
     if (!reply.empty()) connection.Send(reply);
   }
 }

@@ -50,6 +50,7 @@ class HallServerTest : public ::testing::Test {
     control.Command("VERSION 0x04000001");
     control.Command("REFUSE");
     control.Command("SILENT 0");
+    control.Command("HANGUP 0");
     control.Command("ROOMS 127.0.0.1,9000 localhost,8000");
   }
   std::unique_ptr<FramedConnection> Link() {
@@ -175,7 +176,14 @@ class SocketLink : public IHallLink {
         continue;
       }
       std::string m;
-      if (!connection_ || connection_->Receive(m, 5000) != FramedConnection::Status::Message) return;
+      if (!connection_) return;
+      const auto status = connection_->Receive(m, 5000);
+      if (status == FramedConnection::Status::Closed || status == FramedConnection::Status::Oversize) {
+        connection_.reset();
+        session.OnLinkLost();
+        continue;
+      }
+      if (status != FramedConnection::Status::Message) return;
       session.OnReceive(m);
     }
   }
@@ -251,6 +259,16 @@ TEST_F(HallServerTest, HallSessionLogsInAfterAFailoverAndMeetsAMismatch) {
   link.Pump(other, [&] { return view.closed > 0 || !form.events.empty(); });
   EXPECT_EQ(view.closed, 1);
   EXPECT_EQ(form.events, (std::vector<std::string>{"update needed"}));
+
+  // A server that hangs up instead of answering gives the login form back with the error.
+  ASSERT_EQ(control.Command("HANGUP 1"), "OK");
+  HallSession third(config, seams);
+  third.LoadServers();
+  form.events.clear();
+  third.ConnectHallServer(1);
+  link.Pump(third, [&] { return !form.events.empty(); });
+  EXPECT_EQ(form.events, (std::vector<std::string>{"error 与服务器连接超时！请检查网络状况！"}));
+  EXPECT_EQ(third.state(), HallSession::State::Idle);
 }
 
 }  // namespace
