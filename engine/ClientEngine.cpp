@@ -23,6 +23,10 @@ namespace {
 constexpr std::uint32_t kKeepaliveMs = 30000;
 constexpr std::uint32_t kWatchdogMs = 120000;
 constexpr std::uint32_t kNoticeRepeatMs = 300000;
+// A server that takes the connection but never answers the login is given up like one that
+// refuses the connection.
+constexpr std::uint32_t kLoginReplyMs = 10000;
+constexpr const char* kConnectionLost = "与服务器连接已断开，稍后将自动重连...";
 
 // The message type in lower-case hexadecimal.
 std::string HandlerErrorText(std::uint32_t type) {
@@ -54,6 +58,45 @@ class TClientEngine::KeepAlive {
   TClientEngine* e_;
 };
 
+// What the link holds of the engine. It keeps no reference to it: the engine disconnects it when
+// it ends, and a callback that comes later goes nowhere.
+class TClientEngine::LinkSink final : public ISocketEventSink {
+ public:
+  explicit LinkSink(TClientEngine* engine) : engine_(engine) {}
+  void Disconnect() { engine_ = nullptr; }
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
+    if (!ppv) return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_ISocketEventSink) {
+      *ppv = static_cast<ISocketEventSink*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *ppv = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++refs_; }
+  ULONG STDMETHODCALLTYPE Release() override {
+    const ULONG left = --refs_;
+    if (left == 0) delete this;
+    return left;
+  }
+  std::int32_t STDMETHODCALLTYPE OnConnect(std::int32_t errorCode, std::int32_t reserved, IWireLink* link) override {
+    return engine_ ? engine_->OnConnect(errorCode, reserved, link) : 0;
+  }
+  std::int32_t STDMETHODCALLTYPE OnReceive(const void* packet, std::int32_t length, IWireLink* link) override {
+    return engine_ ? engine_->OnReceive(packet, length, link) : 0;
+  }
+  std::int32_t STDMETHODCALLTYPE OnLinkEvent(IWireLink* link, std::int32_t value) override {
+    return engine_ ? engine_->OnLinkEvent(link, value) : -1;
+  }
+
+ private:
+  ~LinkSink() = default;
+  std::atomic<ULONG> refs_{0};
+  TClientEngine* engine_;
+};
+
 TClientEngine::TClientEngine(EngineEnv env)
     : env_(std::move(env)),
       session_(ZeroRecord<SessionRecord>()),
@@ -68,11 +111,14 @@ TClientEngine::TClientEngine(EngineEnv env)
   users_ = new TUserManager();
   users_->AddRef();
   handler_ = std::make_unique<TMessageHandler>(session_, room_, notices_, &users_, env_);
+  handler_->SetSessionHook([this](TMessageHandler::SessionEvent e) { OnSessionEvent(static_cast<int>(e)); });
+  linkSink_ = new LinkSink(this);
+  linkSink_->AddRef();
   if (env_.makeLink) linkHolder_ = env_.makeLink();
   if (linkHolder_) {
     linkHolder_->CreateInstance();
     linkRef_ = linkHolder_->LinkRef();
-    if (IWireLink* link = Link()) link->SetEventSink(static_cast<IClientEngine*>(this));
+    if (IWireLink* link = Link()) link->SetEventSink(linkSink_);
   }
   handler_->SetLink(linkRef_);
   hasVideo_ = env_.host && env_.host->HasVideoCaptureDevice() ? 1 : 0;
@@ -85,7 +131,10 @@ TClientEngine::~TClientEngine() {
   servers_.clear();
   timer_->SetEnabled(false);
   timer_.reset();
+  linkSink_->Disconnect();  // a callback still on its way finds no engine
   if (IWireLink* link = Link()) link->Close(0);
+  linkSink_->Release();
+  linkSink_ = nullptr;
   linkRef_ = nullptr;
   handler_.reset();
   if (users_) users_->Release();
@@ -138,7 +187,11 @@ SessionWords TClientEngine::Words() const {
 void TClientEngine::Send(const PacketWriter& w) {
   IWireLink* link = Link();
   if (!link || !w.ok() || w.size() == 0) return;
-  link->Send(w.data(), static_cast<std::int32_t>(w.size()));
+  // A request that finds the link lost in the room reports the loss now, not at the watchdog.
+  if (link->Send(w.data(), static_cast<std::int32_t>(w.size())) < 0 && phase_ == Phase::InRoom &&
+      link->GetLinkState() != WIRELINK_CONNECTED) {
+    LinkLost();
+  }
 }
 
 void TClientEngine::SystemLine(const std::string& text) {
@@ -175,6 +228,7 @@ void STDMETHODCALLTYPE TClientEngine::EnterRoom(std::int32_t roomId, std::int32_
     login_.roomPassword = std::string(GbkCut(CText(roomPassword), 33));
     login_.port = port;
     session_.ownId = -1;
+    phase_ = Phase::Connecting;
     SetTimer(true);
     IWireLink* link = Link();
     link->Close(0);
@@ -185,18 +239,55 @@ void STDMETHODCALLTYPE TClientEngine::EnterRoom(std::int32_t roomId, std::int32_
 std::int32_t STDMETHODCALLTYPE TClientEngine::OnConnect(std::int32_t errorCode, std::int32_t, IWireLink*) {
   Guarded("OnConnect", [&] {
     if (errorCode == 0) {
+      phase_ = Phase::LoggingIn;
+      loginSentTick_ = Now();
       SendRoomLogin();
       return;
     }
-    // No wrap-around: a failed server is gone for the life of the engine.
-    if (!servers_.empty()) servers_.erase(servers_.begin());
-    if (servers_.empty()) {
-      WithSink(sinkRef_, [](IClientViewSink& s) { s.OnLoginFailed("与服务器连接超时"); });
-      return;
-    }
-    if (IWireLink* link = Link()) link->Connect(servers_.front().c_str(), login_.port);
+    FailOver(nullptr);
   });
   return 0;
+}
+
+void TClientEngine::FailOver(const char* why) {
+  if (why) WriteLog(why + (servers_.empty() ? std::string() : ": " + servers_.front()));
+  // No wrap-around: a failed server is gone for the life of the engine.
+  if (!servers_.empty()) servers_.erase(servers_.begin());
+  IWireLink* link = Link();
+  if (servers_.empty() || !link) {
+    phase_ = Phase::Ended;
+    if (link) link->Close(0);
+    WithSink(sinkRef_, [](IClientViewSink& s) { s.OnLoginFailed("与服务器连接超时"); });
+    return;
+  }
+  phase_ = Phase::Connecting;
+  link->Close(0);
+  link->Connect(servers_.front().c_str(), login_.port);
+}
+
+void TClientEngine::LinkLost() {
+  if (phase_ != Phase::InRoom) return;
+  phase_ = Phase::Ended;
+  SetTimer(false);
+  WithSink(sinkRef_, [](IClientViewSink& s) { s.OnDisconnected(kConnectionLost, 1); });
+}
+
+void TClientEngine::OnSessionEvent(int event) {
+  using E = TMessageHandler::SessionEvent;
+  switch (static_cast<E>(event)) {
+    case E::Entered:
+      if (phase_ != Phase::Ended) phase_ = Phase::InRoom;
+      return;
+    case E::Refused:
+    case E::Ended:
+      phase_ = Phase::Ended;
+      return;
+    case E::Incomplete:
+      // Neither a refusal nor a session: this server is given up as one that never answered.
+      if (phase_ == Phase::LoggingIn) return FailOver("login reply without a session");
+      WriteLog("login reply without a session, ignored");
+      return;
+  }
 }
 
 void TClientEngine::SendRoomLogin() {
@@ -228,10 +319,20 @@ std::int32_t STDMETHODCALLTYPE TClientEngine::OnReceive(const void* packet, std:
   return 0;
 }
 
-std::int32_t STDMETHODCALLTYPE TClientEngine::OnLinkEvent(IWireLink*, std::int32_t) { return -1; }
+std::int32_t STDMETHODCALLTYPE TClientEngine::OnLinkEvent(IWireLink*, std::int32_t value) {
+  if (value != WIRELINK_EVENT_LOST) return -1;
+  Guarded("OnLinkEvent", [&] {
+    if (phase_ == Phase::InRoom) return LinkLost();
+    if (phase_ == Phase::Connecting || phase_ == Phase::LoggingIn) FailOver("connection lost before the login reply");
+  });
+  return -1;
+}
 
 void TClientEngine::OnTimer() {
   Guarded("OnTimer", [&] {
+    if (phase_ == Phase::LoggingIn && Now() - loginSentTick_ > kLoginReplyMs) {
+      return FailOver("no login reply");
+    }
     if (session_.ownId <= 0) return;
     const std::uint32_t now = Now();
     if (now - session_.lastKeepaliveSentTick > kKeepaliveMs) {
@@ -267,9 +368,8 @@ void TClientEngine::PaceGifts(std::uint32_t now) {
 bool TClientEngine::CheckWatchdog(std::uint32_t now) {
   if (now - session_.lastKeepaliveReplyTick <= kWatchdogMs) return false;
   SetTimer(false);
-  WithSink(sinkRef_, [](IClientViewSink& s) {
-    s.OnDisconnected("与服务器连接已断开，稍后将自动重连...", 1);
-  });
+  if (phase_ == Phase::InRoom) phase_ = Phase::Ended;
+  WithSink(sinkRef_, [](IClientViewSink& s) { s.OnDisconnected(kConnectionLost, 1); });
   return true;
 }
 
@@ -286,10 +386,12 @@ void TClientEngine::RepeatNotice(std::uint32_t now) {
 void STDMETHODCALLTYPE TClientEngine::LeaveRoom() {
   Guarded("LeaveRoom", [&] {
     if (session_.ownId <= 0) return;
+    phase_ = Phase::Ended;
     PacketWriter w = StartRequest(MSG_LEAVE_ROOM, Words());
     w.I32(28, room_.roomId);
     Send(w);
-    if (IWireLink* link = Link()) link->Close(0);
+    // The leave request and whatever went before it still reach the server.
+    if (IWireLink* link = Link()) link->Close(WIRELINK_CLOSE_FLUSH);
     SetTimer(false);
   });
 }

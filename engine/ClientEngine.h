@@ -1,7 +1,8 @@
 // TClientEngine: one room session. Connects to the room servers in turn, logs in, keeps the link
 // alive, sends every request and hands received messages to TMessageHandler. Reference counted;
 // it keeps itself alive for the length of every callback, so a view sink may release or replace
-// the engine inside any call it receives.
+// the engine inside any call it receives. The link holds a small sink of the engine's, not the
+// engine: a host that releases its last reference ends the engine, its timer and its link.
 #pragma once
 #include <atomic>
 #include <cstdint>
@@ -107,6 +108,9 @@ class TClientEngine final : public IClientEngine, public ISocketEventSink {
     std::uint16_t port = 0;
   };
   class KeepAlive;
+  class LinkSink;
+  // Where the session stands, for the reports that end it: each end is reported once.
+  enum class Phase { Idle, Connecting, LoggingIn, InRoom, Ended };
 
   ~TClientEngine();
 
@@ -117,6 +121,11 @@ class TClientEngine final : public IClientEngine, public ISocketEventSink {
   SessionWords Words() const;
   void Send(const PacketWriter& w);
   void SendRoomLogin();
+  void OnSessionEvent(int event);
+  // The next server, as after a failed connection; the failure report when none is left.
+  void FailOver(const char* why);
+  // A link lost in the room: reported at once, as the watchdog would.
+  void LinkLost();
   void PaceGifts(std::uint32_t now);
   bool CheckWatchdog(std::uint32_t now);
   void RepeatNotice(std::uint32_t now);
@@ -152,6 +161,9 @@ class TClientEngine final : public IClientEngine, public ISocketEventSink {
   std::uint32_t noticeTick_ = 0;
   std::uint32_t giftTick_ = 0;
   std::uint8_t hasVideo_ = 0;
+  LinkSink* linkSink_ = nullptr;
+  Phase phase_ = Phase::Idle;
+  std::uint32_t loginSentTick_ = 0;
 };
 
 // A new engine with one reference held by the caller.

@@ -14,39 +14,54 @@ std::int32_t SaturatingAdd(std::int32_t a, std::int32_t b) {
 }  // namespace
 
 TGiftManager::TGiftManager(IFileSystem* files, IProcessLauncher* launcher, std::string programDir)
-    : files_(files), launcher_(launcher), programDir_(std::move(programDir)) {
+    : files_(files), launcher_(launcher), programDir_(std::move(programDir)), cursor_(pending_.end()) {
   Clear();
 }
 
 void TGiftManager::AddGift(std::int32_t senderId, std::int32_t receiverId,
                            const std::string& giftName, std::int16_t kind, std::int32_t value,
                            std::int32_t count, std::int32_t startTotal, std::int32_t giftId) {
-  auto same = std::find_if(pending_.begin(), pending_.end(), [&](const PendingGift& p) {
-    return p.senderId == senderId && p.receiverId == receiverId && p.giftId == giftId;
-  });
-  if (same != pending_.end()) {
-    same->remaining = SaturatingAdd(same->remaining, count);
+  const Key key{senderId, receiverId, giftId};
+  auto same = index_.find(key);
+  if (same != index_.end()) {
+    same->second->remaining = SaturatingAdd(same->second->remaining, count);
   } else {
-    pending_.push_back(PendingGift{senderId, receiverId, giftId, giftName, value, kind, count, count});
+    if (pending_.size() >= kMaxPending) return;  // full: this delivery is not shown
+    auto it = pending_.insert(pending_.end(), PendingGift{senderId, receiverId, giftId, giftName, value, kind,
+                                                          count, count, startTotal, nextSeq_++});
+    index_.emplace(key, it);
+    byUser_[senderId].emplace(it->seq, it);
+    byUser_[receiverId].emplace(it->seq, it);
   }
   TotalFor(receiverId, giftId, giftName, startTotal);
 }
 
-TGiftManager::ReceiverGiftTotal& TGiftManager::TotalFor(std::int32_t receiverId,
-                                                        std::int32_t giftId,
-                                                        const std::string& giftName,
-                                                        std::int32_t startTotal) {
-  auto rec = std::find_if(totals_.begin(), totals_.end(),
-                          [&](const ReceiverTotals& r) { return r.receiverId == receiverId; });
-  if (rec == totals_.end()) {
-    totals_.push_back(ReceiverTotals{receiverId, {}});
-    rec = totals_.end() - 1;
+TGiftManager::ReceiverGiftTotal* TGiftManager::TotalFor(std::int32_t receiverId, std::int32_t giftId,
+                                                        const std::string& giftName, std::int32_t startTotal) {
+  auto rec = totals_.find(receiverId);
+  if (rec != totals_.end()) {
+    auto gift = rec->second.find(giftId);
+    if (gift != rec->second.end()) return &gift->second;
   }
-  auto gift = std::find_if(rec->gifts.begin(), rec->gifts.end(),
-                           [&](const ReceiverGiftTotal& g) { return g.giftId == giftId; });
-  if (gift != rec->gifts.end()) return *gift;
-  rec->gifts.push_back(ReceiverGiftTotal{giftId, giftName, startTotal});
-  return rec->gifts.back();
+  if (totalCount_ >= kMaxTotals) return nullptr;
+  if (rec == totals_.end()) rec = totals_.emplace(receiverId, std::map<std::int32_t, ReceiverGiftTotal>{}).first;
+  ++totalCount_;
+  return &rec->second.emplace(giftId, ReceiverGiftTotal{giftName, startTotal}).first->second;
+}
+
+TGiftManager::Pending::iterator TGiftManager::Erase(Pending::iterator it) {
+  index_.erase(Key{it->senderId, it->receiverId, it->giftId});
+  for (const std::int32_t user : {it->senderId, it->receiverId}) {
+    auto entries = byUser_.find(user);
+    if (entries == byUser_.end()) continue;
+    entries->second.erase(it->seq);
+    if (entries->second.empty()) byUser_.erase(entries);
+  }
+  const bool atCursor = it == cursor_;
+  auto next = pending_.erase(it);
+  // The next entry moves under the cursor; one before it leaves the cursor where it is.
+  if (atCursor) cursor_ = next;
+  return next;
 }
 
 void TGiftManager::CopyToBatch(const PendingGift& entry, GiftBatch& batch) {
@@ -62,19 +77,23 @@ void TGiftManager::CopyToBatch(const PendingGift& entry, GiftBatch& batch) {
 void TGiftManager::TakeBatch(GiftBatch& batch) {
   batch = GiftBatch{};
   if (pending_.empty()) return;
-  if (cursor_ >= pending_.size()) cursor_ = 0;
-  PendingGift& entry = pending_[cursor_];
-  // A fresh total for a gift that has none starts at 0.
-  ReceiverGiftTotal& total = TotalFor(entry.receiverId, entry.giftId, entry.giftName, 0);
+  if (cursor_ == pending_.end()) cursor_ = pending_.begin();
+  PendingGift& entry = *cursor_;
+  // A fresh total for a gift that has none starts at 0; past the cap the line counts from the
+  // delivered start without keeping it.
+  ReceiverGiftTotal* kept = TotalFor(entry.receiverId, entry.giftId, entry.giftName, 0);
+  ReceiverGiftTotal spare{entry.giftName, entry.startTotal};
+  ReceiverGiftTotal& total = kept ? *kept : spare;
   CopyToBatch(entry, batch);
   // A delivery announcing no pictures (count <= 0) shows one line without any and ends.
   const std::int32_t pictures = std::max<std::int32_t>(0, std::min(batchSize_, entry.remaining));
   batch.pictures = pictures;
   entry.remaining -= pictures;
+  if (!kept) entry.startTotal = SaturatingAdd(entry.startTotal, pictures);
   if (entry.remaining > 0) {
     ++cursor_;
   } else {
-    pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(cursor_));
+    Erase(cursor_);
   }
   total.total = SaturatingAdd(total.total, pictures);
   batch.total = total.total;
@@ -82,33 +101,32 @@ void TGiftManager::TakeBatch(GiftBatch& batch) {
 
 void TGiftManager::TakeUserGift(std::int32_t userId, GiftBatch& batch) {
   batch = GiftBatch{};
-  auto it = std::find_if(pending_.begin(), pending_.end(), [&](const PendingGift& p) {
-    return p.senderId == userId || p.receiverId == userId;
-  });
-  if (it == pending_.end()) return;
+  auto entries = byUser_.find(userId);
+  if (entries == byUser_.end()) return;
+  const auto it = entries->second.begin()->second;  // the first in arrival order
   CopyToBatch(*it, batch);
   batch.pictures = it->remaining;
-  const auto index = static_cast<std::size_t>(it - pending_.begin());
-  pending_.erase(it);
-  if (index < cursor_) --cursor_;  // keep the round-robin on the entry it was about to serve
+  Erase(it);
 }
 
 void TGiftManager::DropTotals(std::int32_t userId) {
-  std::erase_if(totals_, [&](const ReceiverTotals& r) { return r.receiverId == userId; });
+  auto rec = totals_.find(userId);
+  if (rec == totals_.end()) return;
+  totalCount_ -= rec->second.size();
+  totals_.erase(rec);
 }
 
 void TGiftManager::DrainUser(std::int32_t userId) {
   // Until none is left, whatever the gift ids: a delivery of gift 0 must not keep a stale entry.
   GiftBatch batch;
-  for (std::size_t before = pending_.size() + 1; pending_.size() < before;) {
-    before = pending_.size();
-    TakeUserGift(userId, batch);
-  }
+  while (byUser_.count(userId) != 0) TakeUserGift(userId, batch);
   DropTotals(userId);
 }
 
 void TGiftManager::PlayFlashGift(std::int32_t giftId) {
   if (!files_ || !launcher_) return;
+  // One player at a time: every big gift would otherwise start another process.
+  if (launcher_->LastStillRunning()) return;
   const std::string player = programDir_ + "GiftItem\\FlashGift\\flash.exe";
   if (!files_->FileExists(player)) return;
   const std::string movie = programDir_ + "GiftItem\\" + std::to_string(giftId) + ".swf";
@@ -119,9 +137,12 @@ void TGiftManager::PlayFlashGift(std::int32_t giftId) {
 
 void TGiftManager::Clear() {
   pending_.clear();
+  index_.clear();
+  byUser_.clear();
   totals_.clear();
+  totalCount_ = 0;
   batchSize_ = 1;
-  cursor_ = 0;
+  cursor_ = pending_.end();
 }
 
 }  // namespace rk

@@ -170,9 +170,13 @@ void TMessageHandler::Dispatch(const std::uint8_t* data, std::size_t size) {
 
 void TMessageHandler::OnLoginReply(Msg& m) {
   const std::string error = m.FixedText(28, 100);
-  if (!error.empty()) return LoginFailed(error);
-  // Success needs the whole reply; a shorter one carries nothing to copy.
-  if (m.size() < kLoginReplySize) return;
+  if (!error.empty()) {
+    Tell(SessionEvent::Refused);
+    return LoginFailed(error);
+  }
+  // Success needs the whole reply; a shorter one carries nothing to copy, and the engine goes on
+  // as when no reply came.
+  if (m.size() < kLoginReplySize) return Tell(SessionEvent::Incomplete);
   ReadRecord(m, 131, room_);
   ReadRecord(m, 267, session_);
   session_.word3 = m.U32(20);
@@ -188,6 +192,7 @@ void TMessageHandler::OnLoginReply(Msg& m) {
   const std::string name = room_.roomName.Get();
   const std::int32_t roomId = room_.roomId, gold = session_.gold, points = session_.points;
   const std::int32_t role = session_.ownRole, vip = session_.ownVip;
+  Tell(SessionEvent::Entered);
   WithSink(sinkRef_, [&](IClientViewSink& s) { s.OnRoomEntered(name.c_str(), "", roomId, gold, points, role, vip); });
 }
 
@@ -224,7 +229,10 @@ void TMessageHandler::OnRoomError(Msg& m) {
   const char* text = kind == 10 ? "★系统提示★: 您已在其它地方登录此房间"
                      : kind == 4 ? "★系统提示★: 房间关闭，请退出房间"
                                  : nullptr;
-  if (text) WithSink(sinkRef_, [&](IClientViewSink& s) { s.OnDisconnected(text, 0); });
+  if (text) {
+    Tell(SessionEvent::Ended);
+    WithSink(sinkRef_, [&](IClientViewSink& s) { s.OnDisconnected(text, 0); });
+  }
   if (code == 3) SystemLine("踢人操作失败,不能踢和自己权限相等或比自己权限高的用户");
   if (code == 4) SystemLine("黑用户失败,游客不能被黑用户");
 }
@@ -235,6 +243,7 @@ void TMessageHandler::OnKicked(Msg& m) {
   const std::uint8_t kind = m.U8(56);
   if (target == Me()) {
     const std::string text = "系统提示: 您被 " + Name(actorNickRaw, actor) + " 请出房间";
+    Tell(SessionEvent::Ended);
     WithSink(sinkRef_, [&](IClientViewSink& s) { s.OnDisconnected(text.c_str(), 0); });
     return;
   }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/EngineEnv.h"
@@ -25,6 +26,9 @@ class TMessageHandler {
   void SetLink(IWireLink** link) { link_ = link; }
   void SetViewSink(IClientViewSink** sinkRef) { sinkRef_ = sinkRef; }
   void SetGiftManager(TGiftManager* gifts) { gifts_ = gifts; }
+  // What the handlers tell the engine about the session, before they tell the view sink.
+  enum class SessionEvent { Entered, Refused, Incomplete, Ended };
+  void SetSessionHook(std::function<void(SessionEvent)> hook) { sessionHook_ = std::move(hook); }
 
   void Dispatch(const std::uint8_t* data, std::size_t size);
 
@@ -51,6 +55,9 @@ class TMessageHandler {
   void DrainUser(std::int32_t userId);
   void PlayGiftSound(std::int32_t giftId);
   void LoginFailed(const std::string& text);
+  void Tell(SessionEvent e) const {
+    if (sessionHook_) sessionHook_(e);
+  }
 
   // Session, room, users, mics, notices and administration.
   void OnLoginReply(Msg& m);
@@ -112,6 +119,7 @@ class TMessageHandler {
   IWireLink** link_ = nullptr;
   IClientViewSink** sinkRef_ = nullptr;
   TGiftManager* gifts_ = nullptr;
+  std::function<void(SessionEvent)> sessionHook_;
 };
 
 }  // namespace rk

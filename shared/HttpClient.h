@@ -13,6 +13,7 @@ struct HttpRequest {
   std::string url;                   // http:// or https://
   std::string userAgent;             // empty: the implementation's default
   std::vector<std::string> headers;  // extra request header lines, "Name: value"
+  std::uint32_t connectTimeoutMs = 0;  // 0: the implementation's default
 };
 
 // Receives the body as it arrives, on a thread of the transfer (not necessarily the one that called

@@ -31,6 +31,8 @@ class IProcessLauncher {
   virtual ~IProcessLauncher() = default;
   // Starts program with the whole command line (program path quoted by the caller); false on failure.
   virtual bool Launch(const std::string& program, const std::string& commandLine) = 0;
+  // True while the program this launcher started last is still running.
+  virtual bool LastStillRunning() { return false; }
 };
 
 class IHostFacts {

@@ -19,6 +19,10 @@ enum : std::int32_t { WIRELINK_CLOSED = 0, WIRELINK_CONNECTING = 1, WIRELINK_CON
 // Value of ISocketEventSink::OnLinkEvent: the connection was lost after it had been made.
 inline constexpr std::int32_t WIRELINK_EVENT_LOST = 1;
 
+// Value of IWireLink::Close: the link goes on sending what was queued before the call, then shuts
+// the connection down in order (within a few seconds, or when the link ends).
+inline constexpr std::int32_t WIRELINK_CLOSE_FLUSH = 1;
+
 // Largest message a link carries; a longer frame from the peer closes the connection.
 inline constexpr std::int32_t WIRELINK_MAX_MESSAGE = 1024 * 1024;
 
@@ -44,9 +48,11 @@ struct IWireLink : public IUnknown {
   // Not offered (WIRELINK_E_NOTIMPL).
   virtual HRESULT STDMETHODCALLTYPE Listen(std::uint16_t port) = 0;
   // Queues one whole message (0..WIRELINK_MAX_MESSAGE bytes); it arrives at the peer as one message.
-  // Returns length, or -1 when the link is not connected or the message is refused.
+  // Returns length, or -1 when the link is not connected (also when this very call found it lost) or
+  // the message is refused (over the cap, or too much is already waiting for a peer that does not read).
   virtual std::int32_t STDMETHODCALLTYPE Send(const void* buffer, std::int32_t length) = 0;
-  // Drops the connection and every queued callback. Value is unused (0).
+  // Drops the connection and every queued callback. Value 0: at once; WIRELINK_CLOSE_FLUSH: the
+  // messages already sent still go out before the connection is shut down.
   virtual HRESULT STDMETHODCALLTYPE Close(std::int32_t value) = 0;
 
  protected:

@@ -1,10 +1,14 @@
 // Fuzzes the engine's receive path over every handled message type, in a logged-in session with
-// users, gifts and notices about. Every text that reaches the view sink must be terminated (the
-// sink copies it) and bounded by what the messages could carry.
+// users, gifts and notices about: after the login reply the session gets a user list (users 1 to 6
+// and the own user 1000), gifts queued between them and a room notice, then the fuzzed messages,
+// each followed by a timer tick. Every text that reaches the view sink must be terminated (the sink
+// copies it) and bounded by what the messages could carry.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "engine/ClientEngine.h"
 #include "engine/tests/FakeHost.h"
@@ -35,11 +39,58 @@ std::vector<std::uint8_t> LoginReply() {
   r.roomId = 88;
   r.ownerId = 7;
   r.entryLinesShown = 1;
+  r.giftLinePaceMs = 20;
   PacketWriter w(435);
   w.U32(0, PACKET_MAGIC);
   w.U32(4, MSG_ROOM_LOGIN_REPLY);
   WriteRecord(w, 131, r);
   WriteRecord(w, 267, s);
+  return w.Take();
+}
+
+PacketWriter Message(std::uint32_t type, std::size_t size) {
+  PacketWriter w(size);
+  w.U32(0, PACKET_MAGIC);
+  w.U32(4, type);
+  return w;
+}
+
+// The users 1..6 (a guest, members, an admin on a mic, a hidden one) and the own user.
+std::vector<std::uint8_t> UserList() {
+  constexpr std::int32_t kIds[] = {1, 2, 3, 4, 5, 6, 1000};
+  PacketWriter w = Message(MSG_USER_LIST, 32 + sizeof(UserRecord) * std::size(kIds));
+  w.I32(28, static_cast<std::int32_t>(std::size(kIds)));
+  std::size_t at = 32;
+  for (std::int32_t id : kIds) {
+    auto u = ZeroRecord<UserRecord>();
+    u.userId = id;
+    u.nick.Set(id == 1000 ? "me" : "user" + std::to_string(id));
+    u.role = static_cast<std::uint16_t>(id == 4 ? 50 : id == 1 ? 0 : 1);
+    u.vip = static_cast<std::uint16_t>(100 + id);
+    u.micType = static_cast<std::int16_t>(id == 4 ? 1 : -1);
+    u.sealId = -1;
+    u.hidden = id == 6 ? 1 : 0;
+    WriteRecord(w, at, u);
+    at += sizeof(UserRecord);
+  }
+  return w.Take();
+}
+
+std::vector<std::uint8_t> GiftDelivered(std::int32_t from, std::int32_t to, std::int32_t giftId, std::int32_t count) {
+  PacketWriter w = Message(MSG_GIFT_DELIVERED, 143);
+  w.I32(20, from);
+  w.I32(24, to);
+  w.I32(92, giftId);
+  w.FixedText(96, 20, "rose");
+  w.I32(121, count);
+  w.I32(125, 10);
+  return w.Take();
+}
+
+std::vector<std::uint8_t> Notice() {
+  PacketWriter w = Message(MSG_NOTICE_CHANGED, 34 + 6);
+  w.I16(28, 1);
+  w.LongText(30, "notice");
   return w.Take();
 }
 
@@ -60,8 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   env.programDir = "C:\\Room\\";
   auto* engine = static_cast<TClientEngine*>(CreateEngine(env));
   engine->SetViewSink(&sinkVar);
-  const auto login = LoginReply();
-  engine->OnReceive(login.data(), static_cast<std::int32_t>(login.size()), nullptr);
+  auto deliver = [&](const std::vector<std::uint8_t>& m) {
+    engine->OnReceive(m.data(), static_cast<std::int32_t>(m.size()), nullptr);
+  };
+  deliver(LoginReply());
+  deliver(UserList());
+  deliver(GiftDelivered(1, 2, 5, 3));
+  deliver(GiftDelivered(3, 1000, 7, 2));
+  deliver(GiftDelivered(2, 4, 5, 1));
+  deliver(Notice());
+  view.calls.clear();
 
   // Each message: a type index, a u16 length, then the bytes after magic and type.
   const auto types = ReceivedTypes();

@@ -110,27 +110,37 @@ TEST_F(ClientEngineTest, LoginReplyCopiesTheRecordsConfirmsAndEntersTheRoom) {
 }
 
 TEST_F(ClientEngineTest, LoginRefusalNeedsItsErrorTextAndSuccessNeedsTheWholeReply) {
-  engine->AddServer(0x0100007F);
-  engine->EnterRoom(kRoom, kMe, "", "md5", 10086, 0);
-  Connected();
-  link.sent.clear();
   struct Case {
     std::size_t size;
     std::string error;
-    bool refused;
+    const char* outcome;  // "ignored", "next server" or "refused"
   };
-  for (const Case& c : {Case{128, "密码错误", false}, Case{129, "", false}, Case{434, "", false},
-                        Case{129, "密码错误", true}}) {
+  for (const Case& c : {Case{128, "密码错误", "ignored"}, Case{129, "", "next server"},
+                        Case{434, "", "next server"}, Case{129, "密码错误", "refused"}}) {
+    SCOPED_TRACE(c.size);
+    Drop();
+    Make();
+    link.connects.clear();
+    engine->AddServer(0x0100007F);
+    engine->AddServer(0x0200007F);
+    engine->EnterRoom(kRoom, kMe, "", "md5", 10086, 0);
+    Connected();
+    link.sent.clear();
     view.Reset();
     PacketWriter w = Msg(MSG_ROOM_LOGIN_REPLY, c.size);
     w.FixedText(28, 100, c.error);
     Deliver(w);
-    EXPECT_EQ(view.Count("OnLoginFailed"), c.refused ? 1u : 0u) << c.size;
+    const std::string outcome = c.outcome;
+    EXPECT_EQ(view.Count("OnLoginFailed"), outcome == "refused" ? 1u : 0u);
     EXPECT_EQ(view.Count("OnRoomEntered"), 0u);
     EXPECT_TRUE(link.sent.empty());
+    // A reply that is neither a refusal nor a session gives the server up, as one that never answers.
+    EXPECT_EQ(link.connects.back(), outcome == "next server" ? "127.0.0.2:10086" : "127.0.0.1:10086");
+    if (outcome == "refused") {
+      EXPECT_EQ(view.Last("OnLoginFailed").Text(0), "密码错误");
+    }
+    EXPECT_EQ(engine->GetSession()->ownId, -1);
   }
-  EXPECT_EQ(view.Last("OnLoginFailed").Text(0), "密码错误");
-  EXPECT_EQ(engine->GetSession()->ownId, -1);
 }
 
 TEST_F(ClientEngineTest, KeepaliveAndWatchdogCountElapsedTimeAcrossTheTickWrap) {
@@ -369,6 +379,145 @@ TEST_F(ClientEngineTest, NoticeRepeatWaitsMoreThanFiveMinutesAcrossTheTickWrap) 
   EXPECT_EQ(view.Count("OnChatText"), 1u);
   Tick(20);
   EXPECT_EQ(view.Count("OnChatText"), 1u);
+}
+
+}  // namespace
+}  // namespace rk::test
+
+namespace rk::test {
+namespace {
+
+// A server that takes the connection and then never answers, or a connection that goes before the
+// login reply: the engine goes on with the next server, then reports the failure once.
+TEST_F(ClientEngineTest, NoLoginReplyOrALostConnectionBeforeItTriesTheNextServer) {
+  struct Case {
+    const char* name;
+    std::function<void(EngineTest&)> fail;
+  };
+  const Case cases[] = {
+      {"no reply within 10 s", [](EngineTest& t) { t.Tick(10001); }},
+      {"lost before the reply", [](EngineTest& t) { t.link.sink->OnLinkEvent(&t.link, WIRELINK_EVENT_LOST); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Drop();
+    Make();
+    view.Reset();
+    link.connects.clear();
+    engine->AddServer(0x0100007F);
+    engine->AddServer(0x0200007F);
+    engine->EnterRoom(kRoom, kMe, "", "md5", 10086, 0);
+    Connected();
+    Tick(9000);  // still waiting for the reply
+    ASSERT_EQ(link.connects.size(), 1u);
+    c.fail(*this);
+    ASSERT_EQ(link.connects.size(), 2u);
+    EXPECT_EQ(link.connects.back(), "127.0.0.2:10086");
+    EXPECT_EQ(view.Count("OnLoginFailed"), 0u);
+    Connected();
+    c.fail(*this);
+    EXPECT_EQ(view.Count("OnLoginFailed"), 1u);
+    EXPECT_EQ(view.Last("OnLoginFailed").Text(0), "与服务器连接超时");
+    // Nothing more, whatever follows.
+    c.fail(*this);
+    Tick(20000);
+    EXPECT_EQ(view.Count("OnLoginFailed"), 1u);
+    EXPECT_EQ(link.connects.size(), 2u);
+  }
+  // A reply in time ends the wait: no failover later.
+  Drop();
+  Make();
+  link.connects.clear();
+  LogIn();
+  Tick(20000);
+  EXPECT_EQ(view.Count("OnLoginFailed"), 0u);
+  EXPECT_EQ(link.connects.size(), 1u);
+}
+
+// A link lost in the room is reported at once, as the watchdog reports it, and only once; never
+// after the session was already ended by a kick, a room error, leaving or the watchdog.
+TEST_F(ClientEngineTest, ALostLinkInTheRoomIsReportedOnceUnlessTheSessionHadEnded) {
+  auto lost = [](EngineTest& t) { t.link.sink->OnLinkEvent(&t.link, WIRELINK_EVENT_LOST); };
+  auto sendFails = [](EngineTest& t) {
+    t.link.state = WIRELINK_CLOSED;  // Send finds the link lost before its event is delivered
+    t.engine->SendChat(0, "", 0, 0, "hi");
+  };
+  struct Case {
+    const char* name;
+    std::function<void(EngineTest&)> before;  // ends the session first, or nothing
+    std::size_t reports;                      // OnDisconnected calls after the loss
+  };
+  auto kicked = [](EngineTest& t) {
+    PacketWriter w = Msg(MSG_KICKED, 95);
+    w.I32(57, kMe);
+    t.Deliver(w);
+  };
+  auto roomClosed = [](EngineTest& t) {
+    PacketWriter w = Msg(MSG_ROOM_ERROR, 29);
+    w.U8(28, 4);
+    t.Deliver(w);
+  };
+  auto watchdog = [](EngineTest& t) {
+    for (int i = 0; i < 7; ++i) t.Tick(20000);
+  };
+  const Case cases[] = {
+      {"in the room", nullptr, 1},
+      {"after a kick", kicked, 1},
+      {"after the room closed", roomClosed, 1},
+      {"after the watchdog", watchdog, 1},
+      {"after leaving", [](EngineTest& t) { t.engine->LeaveRoom(); }, 0},
+  };
+  for (const auto& how : {std::function<void(EngineTest&)>(lost), std::function<void(EngineTest&)>(sendFails)}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Drop();
+      Make();
+      view.Reset();
+      LogIn();
+      if (c.before) c.before(*this);
+      const std::size_t before = view.Count("OnDisconnected");
+      EXPECT_EQ(before, c.before && c.reports == 1 ? 1u : 0u);  // the session's own end, reported
+      how(*this);
+      lost(*this);  // the event that follows a failed Send, or a second one
+      Tick(20000);
+      EXPECT_EQ(view.Count("OnDisconnected"), c.before ? before : 1u);
+      if (!c.before) {
+        EXPECT_EQ(view.Last("OnDisconnected").Text(0), "与服务器连接已断开，稍后将自动重连...");
+        EXPECT_EQ(view.Last("OnDisconnected").Int(1), 1);
+        EXPECT_FALSE(static_cast<TClientEngine*>(engine)->TimerEnabled());
+      }
+      link.state = WIRELINK_CONNECTED;
+    }
+  }
+}
+
+TEST_F(ClientEngineTest, LeavingSendsTheLeaveRequestBeforeAFlushingClose) {
+  LogIn();
+  engine->LeaveRoom();
+  ASSERT_THAT(link.SentTypes(), ElementsAre(MSG_LEAVE_ROOM));
+  ASSERT_FALSE(link.closeValues.empty());
+  EXPECT_EQ(link.closeValues.back(), WIRELINK_CLOSE_FLUSH);
+  EXPECT_EQ(link.sendsAtLastClose, 1u);
+}
+
+// The link holds a sink of the engine's, not the engine: a host that only releases the engine ends
+// it, its timer and its hold on the link, and a callback still on its way goes nowhere.
+TEST_F(ClientEngineTest, AHostThatOnlyReleasesTheEngineEndsIt) {
+  LogIn();
+  ASSERT_NE(timer, nullptr);
+  ASSERT_NE(link.sink, nullptr);
+  const int closes = link.closes;
+  engine->Release();  // no DetachLink
+  engine = nullptr;
+  EXPECT_EQ(timer, nullptr);  // the engine and its timer are gone
+  EXPECT_EQ(link.closes, closes + 1);
+  ASSERT_NE(link.sink, nullptr);  // this fake link keeps what it was given
+  view.Reset();
+  link.sink->OnConnect(0, 0, &link);
+  link.sink->OnReceive(LoginReply(LoginSession(), LoginRoom()).data(), 435, &link);
+  EXPECT_EQ(link.sink->OnLinkEvent(&link, WIRELINK_EVENT_LOST), -1);
+  EXPECT_TRUE(view.calls.empty());
+  link.Detach();
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ class FakeLink : public IWireLink {
   std::vector<std::string> connects;  // "host:port"
   std::vector<Bytes> sent;
   int closes = 0;
+  std::vector<std::int32_t> closeValues;
+  std::int32_t state = WIRELINK_CONNECTED;  // what GetLinkState says; Send refuses unless connected
+  std::size_t sendsAtLastClose = 0;          // sent.size() when Close was called last
 
   ~FakeLink() { Detach(); }
   void Detach() {
@@ -50,7 +53,7 @@ class FakeLink : public IWireLink {
     if (owner) owner->QueryInterface(IID_ISocketEventSink, reinterpret_cast<void**>(&sink));
     return S_OK;
   }
-  std::int32_t STDMETHODCALLTYPE GetLinkState() override { return 0; }
+  std::int32_t STDMETHODCALLTYPE GetLinkState() override { return state; }
   HRESULT STDMETHODCALLTYPE SetConnectTimeout(std::int32_t) override { return S_OK; }
   std::int32_t STDMETHODCALLTYPE GetQueuedCount() override { return 0; }
   HRESULT STDMETHODCALLTYPE SetOption(std::int32_t, std::int32_t) override { return WIRELINK_E_NOTIMPL; }
@@ -61,12 +64,15 @@ class FakeLink : public IWireLink {
   }
   HRESULT STDMETHODCALLTYPE Listen(std::uint16_t) override { return WIRELINK_E_NOTIMPL; }
   std::int32_t STDMETHODCALLTYPE Send(const void* buffer, std::int32_t length) override {
+    if (state != WIRELINK_CONNECTED) return -1;
     const auto* b = static_cast<const std::uint8_t*>(buffer);
     sent.emplace_back(b, b + length);
     return length;
   }
-  HRESULT STDMETHODCALLTYPE Close(std::int32_t) override {
+  HRESULT STDMETHODCALLTYPE Close(std::int32_t value) override {
     ++closes;
+    closeValues.push_back(value);
+    sendsAtLastClose = sent.size();
     return S_OK;
   }
 };

@@ -28,10 +28,12 @@ class FakeFiles : public IFileSystem {
 class FakeLauncher : public IProcessLauncher {
  public:
   std::vector<std::pair<std::string, std::string>> launched;  // program, command line
+  bool running = false;  // what LastStillRunning says
   bool Launch(const std::string& program, const std::string& commandLine) override {
     launched.emplace_back(program, commandLine);
     return true;
   }
+  bool LastStillRunning() override { return running; }
 };
 
 class FakeHostFacts : public IHostFacts {

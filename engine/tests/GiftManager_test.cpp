@@ -108,3 +108,83 @@ TEST(GiftManager, FlashPlayerStartsOnlyWhenPlayerAndMovieExist) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GiftManager, AtMostOneFlashPlayerAtATime) {
+  rk::test::FakeFiles files;
+  rk::test::FakeLauncher launcher;
+  files.existing = {"C:\\Room\\GiftItem\\FlashGift\\flash.exe", "C:\\Room\\GiftItem\\9.swf"};
+  TGiftManager q(&files, &launcher, "C:\\Room\\");
+  q.PlayFlashGift(9);
+  ASSERT_EQ(launcher.launched.size(), 1u);
+  launcher.running = true;  // the first player still shows its movie
+  q.PlayFlashGift(9);
+  EXPECT_EQ(launcher.launched.size(), 1u);
+  launcher.running = false;
+  q.PlayFlashGift(9);
+  EXPECT_EQ(launcher.launched.size(), 2u);
+}
+
+// A room flooded with distinct deliveries: the queue keeps at most its cap of entries and totals,
+// serves what it kept in order, and a user's leaving still drains every entry of the user.
+TEST(GiftManager, DistinctDeliveriesAreCappedAndStillServedInOrder) {
+  TGiftManager q(nullptr, nullptr, "");
+  const int n = static_cast<int>(TGiftManager::kMaxPending) + 100;
+  for (int i = 0; i < n; ++i) q.AddGift(i, 100000 + i, "g", 1, 0, 2, 5, 7);
+  EXPECT_EQ(q.PendingCount(), TGiftManager::kMaxPending);
+  // An entry already kept still takes more of the same delivery.
+  q.AddGift(0, 100000, "g", 1, 0, 1, 5, 7);
+  EXPECT_EQ(q.PendingCount(), TGiftManager::kMaxPending);
+  EXPECT_EQ(q.TotalCount(), TGiftManager::kMaxPending);  // nothing kept of what was not queued
+  const auto lines = Drain(q);
+  ASSERT_EQ(lines.size(), 2 * TGiftManager::kMaxPending + 1);
+  EXPECT_EQ(lines[0], (Line{0, 100000, 7, 1, 6, 2}));
+  EXPECT_EQ(lines[1], (Line{1, 100001, 7, 1, 6, 2}));
+  EXPECT_EQ(lines[TGiftManager::kMaxPending], (Line{0, 100000, 7, 1, 7, 2}));
+  EXPECT_EQ(lines.back(), (Line{0, 100000, 7, 1, 8, 2}));  // the joined third picture comes last
+
+  TGiftManager capped(nullptr, nullptr, "");
+  auto showAll = [&] {
+    for (GiftBatch b; capped.PendingCount() > 0;) capped.TakeBatch(b);
+  };
+  for (int i = 0; i < static_cast<int>(TGiftManager::kMaxTotals) + 50; ++i) {
+    capped.AddGift(9, 1000 + i, "t", 1, 0, 1, 0, 1);
+    if (capped.PendingCount() == TGiftManager::kMaxPending) showAll();
+  }
+  showAll();
+  EXPECT_EQ(capped.TotalCount(), TGiftManager::kMaxTotals);
+  // Totals beyond their cap are not kept: the lines count from the delivered start.
+  capped.AddGift(9, 7, "late", 1, 0, 2, 40, 3);  // no room for its total
+  EXPECT_EQ(Drain(capped), (std::vector<Line>{{9, 7, 3, 1, 41, 2}, {9, 7, 3, 1, 42, 2}}));
+}
+
+}  // namespace
+
+namespace {
+
+// Draining a user who has many entries among many others: every entry of the user goes, in one
+// call, and the round-robin goes on with the others where it was.
+TEST(GiftManager, DrainingAUserTakesAllItsEntriesAndKeepsTheOthersInTurn) {
+  TGiftManager q(nullptr, nullptr, "");
+  for (int i = 0; i < 1000; ++i) {
+    q.AddGift(1, 100 + i, "a", 1, 0, 2, 0, 7);    // user 1 sends
+    q.AddGift(200 + i, 1, "b", 1, 0, 2, 0, 8);    // user 1 receives
+    q.AddGift(300 + i, 400 + i, "c", 1, 0, 2, 0, 9);
+  }
+  GiftBatch b;
+  q.TakeBatch(b);  // 1 -> 100
+  q.TakeBatch(b);  // 200 -> 1
+  q.TakeBatch(b);  // 300 -> 400
+  q.DrainUser(1);
+  EXPECT_EQ(q.PendingCount(), 1000u);
+  q.TakeUserGift(1, b);
+  EXPECT_EQ(b.giftId, -1);
+  q.TakeBatch(b);
+  EXPECT_EQ(b.senderId, 301);  // the next after the one served last
+  q.TakeUserGift(400, b);      // the first entry naming the user
+  EXPECT_EQ(b.senderId, 300);
+  EXPECT_EQ(b.pictures, 1);
+}
+
+}  // namespace

@@ -61,8 +61,17 @@ bool Win32ProcessLauncher::Launch(const std::string& program, const std::string&
     return false;
   }
   ::CloseHandle(pi.hThread);
-  ::CloseHandle(pi.hProcess);
+  if (last_) ::CloseHandle(last_);
+  last_ = pi.hProcess;
   return true;
+}
+
+bool Win32ProcessLauncher::LastStillRunning() {
+  return last_ && ::WaitForSingleObject(last_, 0) == WAIT_TIMEOUT;
+}
+
+Win32ProcessLauncher::~Win32ProcessLauncher() {
+  if (last_) ::CloseHandle(last_);
 }
 
 void Win32SoundPlayer::PlayAsync(const std::string& wavPath) {

@@ -41,10 +41,19 @@ class WinLinkHolder : public ILinkHolder {
   TWireLinkHelper helper_{"WireLink.dll"};
 };
 
-// Starts a program with its own normally shown window and does not wait for it.
+// Starts a program with its own normally shown window and does not wait for it; keeps the handle
+// of the one started last, to tell whether it still runs.
 class Win32ProcessLauncher : public IProcessLauncher {
  public:
+  Win32ProcessLauncher() = default;
+  ~Win32ProcessLauncher() override;
+  Win32ProcessLauncher(const Win32ProcessLauncher&) = delete;
+  Win32ProcessLauncher& operator=(const Win32ProcessLauncher&) = delete;
   bool Launch(const std::string& program, const std::string& commandLine) override;
+  bool LastStillRunning() override;
+
+ private:
+  HANDLE last_ = nullptr;
 };
 
 class Win32SoundPlayer : public ISoundPlayer {

@@ -168,7 +168,8 @@ struct WinInetCall {
     HINTERNET h = nullptr;
     DWORD openError = 0;
     if (!Call([&] {
-          DWORD connectTimeout = kConnectTimeoutMs, receiveTimeout = kReceiveTimeoutMs;
+          DWORD connectTimeout = http.connectTimeoutMs ? http.connectTimeoutMs : kConnectTimeoutMs;
+          DWORD receiveTimeout = kReceiveTimeoutMs;
           InternetSetOptionA(s, INTERNET_OPTION_CONNECT_TIMEOUT, &connectTimeout, sizeof connectTimeout);
           InternetSetOptionA(s, INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveTimeout, sizeof receiveTimeout);
           h = InternetOpenUrlA(s, http.url.c_str(), headers.empty() ? nullptr : headers.c_str(),

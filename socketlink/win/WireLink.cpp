@@ -60,7 +60,7 @@ bool TWireLink::Open() {
 
 TWireLink::~TWireLink() {
   DropSocket();
-  queue_.clear();
+  ClearQueue();
   if (sink_) sink_->Release();
   if (window_) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
@@ -90,7 +90,7 @@ ULONG STDMETHODCALLTYPE TWireLink::Release() {
 
 HRESULT STDMETHODCALLTYPE TWireLink::SetEventSink(IUnknown* owner) {
   // Whatever was queued was meant for the former owner.
-  queue_.clear();
+  ClearQueue();
   ISocketEventSink* sink = nullptr;
   HRESULT hr = S_OK;
   if (owner) {
@@ -103,6 +103,11 @@ HRESULT STDMETHODCALLTYPE TWireLink::SetEventSink(IUnknown* owner) {
   }
   std::swap(sink, sink_);
   if (sink) sink->Release();
+  try {
+    ResumeReading();  // the queue is empty now: reading held back for the former owner goes on
+  } catch (...) {
+    Trace("fault while reading");
+  }
   return hr;
 }
 
@@ -128,7 +133,7 @@ HRESULT STDMETHODCALLTYPE TWireLink::Listen(std::uint16_t) { return WIRELINK_E_N
 HRESULT STDMETHODCALLTYPE TWireLink::Connect(const char* host, std::uint16_t port) {
   try {
     DropSocket();
-    queue_.clear();
+    ClearQueue();
     ++generation_;
     if (generation_ == 0) ++generation_;  // 0 is no timer id
     socketMessage_ = kSocketMessageBase + generation_ % kSocketMessageCount;
@@ -180,24 +185,53 @@ std::int32_t STDMETHODCALLTYPE TWireLink::Send(const void* buffer, std::int32_t 
     return -1;
   }
   try {
+    // A peer that does not read must not make the link keep without limit what it is given.
+    if (output_.size() - outputSent_ + kFrameHeaderSize + static_cast<std::size_t>(length) > kMaxUnsentBytes) {
+      return -1;
+    }
     std::string_view message(static_cast<const char*>(buffer), static_cast<std::size_t>(length));
     if (length == 0) message = {};
     if (!AppendFrame(output_, message)) return -1;
   } catch (...) {
-    Lost();  // out of memory: the stream cannot stay whole
+    // Out of memory: AppendFrame appends nothing or the whole frame, so the stream is still whole.
+    Trace("no memory for a message to send");
     return -1;
   }
-  Flush();
-  return length;
+  try {
+    Flush();
+  } catch (...) {
+    Trace("Send failed");
+  }
+  // The message went nowhere when this very call found the connection lost.
+  return state_ == WIRELINK_CONNECTED ? length : -1;
 }
 
-HRESULT STDMETHODCALLTYPE TWireLink::Close(std::int32_t) {
-  DropSocket();
-  queue_.clear();
-  state_ = WIRELINK_CLOSED;
-  ++generation_;
-  if (generation_ == 0) ++generation_;
-  return S_OK;
+HRESULT STDMETHODCALLTYPE TWireLink::Close(std::int32_t value) {
+  try {
+    ClearQueue();
+    const bool flush = value == WIRELINK_CLOSE_FLUSH && state_ == WIRELINK_CONNECTED && socket_ != INVALID_SOCKET;
+    // A link still sending what was queued before an earlier flushing Close goes on with it.
+    if (!flush && !draining_) DropSocket();
+    state_ = WIRELINK_CLOSED;
+    ++generation_;
+    if (generation_ == 0) ++generation_;
+    if (flush) {
+      // Reading stops for the owner; what the peer still sends is read and discarded, so that the
+      // end of the connection is an orderly one.
+      draining_ = true;
+      decoder_.Reset();
+      readPaused_ = false;
+      peerClosed_ = false;
+      Flush();
+      if (draining_ && !SetTimer(window_, generation_, kDrainTimeoutMs, nullptr)) EndDrain();
+    }
+    return S_OK;
+  } catch (...) {
+    Trace("Close failed");
+    DropSocket();
+    state_ = WIRELINK_CLOSED;
+    return E_FAIL;
+  }
 }
 
 LRESULT CALLBACK TWireLink::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -225,6 +259,23 @@ LRESULT CALLBACK TWireLink::WindowProc(HWND window, UINT message, WPARAM wParam,
 void TWireLink::OnSocket(SOCKET s, UINT message, LPARAM lParam) {
   if (s != socket_ || message != socketMessage_ || socket_ == INVALID_SOCKET) return;
   const int error = WSAGETSELECTERROR(lParam);
+  if (draining_) {
+    switch (WSAGETSELECTEVENT(lParam)) {
+      case FD_READ: {
+        char discard[4096];
+        const int n = recv(socket_, discard, sizeof discard, 0);
+        if (n == 0 || (n < 0 && WSAGetLastError() != WSAEWOULDBLOCK)) EndDrain();
+        return;
+      }
+      case FD_WRITE:
+        Flush();
+        return;
+      case FD_CLOSE:
+        EndDrain();
+        return;
+    }
+    return;
+  }
   switch (WSAGETSELECTEVENT(lParam)) {
     case FD_CONNECT:
       if (state_ != WIRELINK_CONNECTING) return;
@@ -238,7 +289,7 @@ void TWireLink::OnSocket(SOCKET s, UINT message, LPARAM lParam) {
       Flush();
       return;
     case FD_READ:
-      ReadAvailable(false);
+      Read();
       return;
     case FD_WRITE:
       Flush();
@@ -248,44 +299,91 @@ void TWireLink::OnSocket(SOCKET s, UINT message, LPARAM lParam) {
         ConnectFailed(error ? error : WSAECONNREFUSED);
         return;
       }
-      ReadAvailable(true);  // whatever the peer sent before it closed is still delivered
-      Lost();
+      // Whatever the peer sent before it closed is still delivered, as fast as the owner takes it;
+      // the loss is reported after the last message.
+      peerClosed_ = true;
+      if (error) {
+        Read();  // what is buffered still comes; then the error ends the link
+        Lost();
+        return;
+      }
+      Read();
       return;
   }
 }
 
 void TWireLink::OnConnectTimer(UINT_PTR id) {
   KillTimer(window_, id);
-  if (id == generation_ && state_ == WIRELINK_CONNECTING) ConnectFailed(WSAETIMEDOUT);
+  if (id != generation_) return;  // a timer of an earlier attempt
+  if (state_ == WIRELINK_CONNECTING) ConnectFailed(WSAETIMEDOUT);
+  if (draining_) EndDrain();
 }
 
-void TWireLink::ReadAvailable(bool toTheEnd) {
+bool TWireLink::QueueFull() const {
+  return queue_.size() >= kHighWaterMessages || queuedBytes_ >= kHighWaterBytes;
+}
+
+// Moves decoded messages to the delivery queue while it has room; true when none is left behind.
+bool TWireLink::TakeDecoded() {
+  std::string message;
+  while (state_ == WIRELINK_CONNECTED && !QueueFull() && decoder_.Next(message)) {
+    Queue(Kind::Receive, 0, std::move(message));
+  }
+  return decoder_.Waiting() == 0;
+}
+
+// One recv per notification: Winsock notifies again while data remains, and the owner's own
+// messages get their turn in between. With the queue full nothing is read (so no notification
+// comes either) until deliveries have drained it; the peer is held back by TCP.
+void TWireLink::Read() {
+  if (state_ != WIRELINK_CONNECTED) return;
+  if (!TakeDecoded() || QueueFull()) {
+    readPaused_ = true;
+    return;
+  }
+  if (decoder_.Broken()) {
+    Lost();  // a frame over the cap, after the messages before it: the stream ends here
+    return;
+  }
   char buffer[16384];
-  // A bounded number of reads per notification keeps the window responsive; Winsock notifies
-  // again while data remains.
-  for (int round = 0; state_ == WIRELINK_CONNECTED && (toTheEnd || round < 16); ++round) {
-    int n = recv(socket_, buffer, sizeof buffer, 0);
+  // After the peer's close no notification follows: read on until the end or the queue is full.
+  do {
+    const int n = recv(socket_, buffer, sizeof buffer, 0);
     if (n > 0) {
-      bool whole = decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
-      std::string message;
-      while (decoder_.Next(message)) Queue(Kind::Receive, 0, std::move(message));
-      if (!whole) {
-        Lost();  // a frame over the cap: the stream cannot be trusted any further
+      decoder_.Feed(std::string_view(buffer, static_cast<std::size_t>(n)));
+      if (!TakeDecoded() || QueueFull()) {
+        readPaused_ = true;
+        return;
+      }
+      if (decoder_.Broken()) {
+        Lost();
         return;
       }
       continue;
     }
-    if (n == 0) {
+    if (n == 0 || WSAGetLastError() != WSAEWOULDBLOCK) {
       Lost();
       return;
     }
-    if (WSAGetLastError() != WSAEWOULDBLOCK) Lost();
+    if (peerClosed_) Lost();  // a close with nothing left to read
     return;
-  }
+  } while (peerClosed_ && state_ == WIRELINK_CONNECTED);
+}
+
+void TWireLink::ResumeReading() {
+  if (!readPaused_ || state_ != WIRELINK_CONNECTED) return;
+  if (queue_.size() > kHighWaterMessages / 2 || queuedBytes_ > kHighWaterBytes / 2) return;
+  readPaused_ = false;
+  Read();
+}
+
+void TWireLink::EndDrain() {
+  draining_ = false;
+  DropSocket();
 }
 
 void TWireLink::Flush() {
-  while (state_ == WIRELINK_CONNECTED && outputSent_ < output_.size()) {
+  while ((state_ == WIRELINK_CONNECTED || draining_) && outputSent_ < output_.size()) {
     const std::size_t left = output_.size() - outputSent_;
     const int chunk = static_cast<int>(left > 65536 ? 65536 : left);
     int n = send(socket_, output_.data() + outputSent_, chunk, 0);
@@ -293,7 +391,13 @@ void TWireLink::Flush() {
       outputSent_ += static_cast<std::size_t>(n);
       continue;
     }
-    if (WSAGetLastError() != WSAEWOULDBLOCK) Lost();
+    if (WSAGetLastError() != WSAEWOULDBLOCK) {
+      if (draining_) {
+        EndDrain();
+        return;
+      }
+      Lost();
+    }
     break;  // FD_WRITE comes when the socket takes more
   }
   if (outputSent_ == output_.size()) {
@@ -304,6 +408,9 @@ void TWireLink::Flush() {
     output_.erase(0, outputSent_);
     outputSent_ = 0;
   }
+  // Everything sent after a flushing Close: the peer reads the end of the stream, and the link
+  // waits for the peer's own end (or the drain timeout) before it lets the socket go.
+  if (draining_ && output_.empty() && socket_ != INVALID_SOCKET) shutdown(socket_, SD_SEND);
 }
 
 void TWireLink::ConnectFailed(std::int32_t error) {
@@ -321,6 +428,9 @@ void TWireLink::Lost() {
 
 void TWireLink::DropSocket() {
   if (window_ && generation_) KillTimer(window_, generation_);
+  draining_ = false;
+  peerClosed_ = false;
+  readPaused_ = false;
   if (socket_ != INVALID_SOCKET) {
     WSAAsyncSelect(socket_, window_, 0, 0);
     closesocket(socket_);
@@ -333,8 +443,36 @@ void TWireLink::DropSocket() {
 
 void TWireLink::Queue(Kind kind, std::int32_t value, std::string bytes) {
   if (!sink_) return;  // nobody to tell
-  queue_.push_back(Delivery{kind, value, std::move(bytes)});
+  const std::size_t size = bytes.size();
+  try {
+    queue_.push_back(Delivery{kind, value, std::move(bytes)});
+  } catch (...) {
+    // Out of memory: the stream cannot stay whole. What was queued goes; the loss is what remains.
+    Trace("no memory for a delivery");
+    ClearQueue();
+    DropSocket();
+    const bool wasConnected = state_ == WIRELINK_CONNECTED;
+    state_ = WIRELINK_CLOSED;
+    try {
+      queue_.push_back(Delivery{wasConnected ? Kind::LinkEvent : Kind::Connect,
+                                wasConnected ? WIRELINK_EVENT_LOST : WSAENOBUFS, {}});
+    } catch (...) {
+    }
+    PostDelivery();
+    return;
+  }
+  queuedBytes_ += size;
   PostDelivery();
+}
+
+void TWireLink::ClearQueue() {
+  queue_.clear();
+  queuedBytes_ = 0;
+}
+
+void TWireLink::PopFront() {
+  queuedBytes_ -= queue_.front().bytes.size();
+  queue_.pop_front();
 }
 
 void TWireLink::PostDelivery() {
@@ -348,7 +486,7 @@ void TWireLink::DeliverOne() {
   // callback has returned.
   if (delivering_ || queue_.empty() || !sink_) return;
   Delivery d = std::move(queue_.front());
-  queue_.pop_front();
+  PopFront();
 
   // The owner may close, reconnect, detach or release the link from inside its callback.
   AddRef();
@@ -372,6 +510,11 @@ void TWireLink::DeliverOne() {
   }
   delivering_ = false;
   sink->Release();
+  try {
+    ResumeReading();
+  } catch (...) {
+    Trace("fault while reading");
+  }
   PostDelivery();
   Release();
 }

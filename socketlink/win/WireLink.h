@@ -15,6 +15,14 @@
 namespace rk::link {
 
 inline constexpr std::int32_t kDefaultConnectTimeoutMs = 10000;
+// Reading pauses while this many received messages (or message bytes) wait for delivery, and goes
+// on once deliveries have taken the queue below half of both.
+inline constexpr std::size_t kHighWaterMessages = 1024;
+inline constexpr std::size_t kHighWaterBytes = 4 * 1024 * 1024;
+// Send refuses a message while this many bytes wait for a peer that does not read.
+inline constexpr std::size_t kMaxUnsentBytes = 32 * 1024 * 1024;
+// How long a closed link goes on sending what was queued before it (Close with WIRELINK_CLOSE_FLUSH).
+inline constexpr UINT kDrainTimeoutMs = 5000;
 
 class TWireLink final : public IWireLink {
  public:
@@ -53,12 +61,18 @@ class TWireLink final : public IWireLink {
   void OnConnectTimer(UINT_PTR id);
   void DeliverOne();
 
-  void ReadAvailable(bool toTheEnd);
+  void Read();
+  bool TakeDecoded();
+  bool QueueFull() const;
+  void ResumeReading();
   void Flush();
+  void EndDrain();
   void ConnectFailed(std::int32_t error);
   void Lost();
   void DropSocket();
   void Queue(Kind kind, std::int32_t value, std::string bytes = {});
+  void PopFront();
+  void ClearQueue();
   void PostDelivery();
 
   volatile LONG refs_ = 0;
@@ -74,6 +88,11 @@ class TWireLink final : public IWireLink {
   FrameDecoder decoder_;
   std::string output_;  // framed bytes not yet taken by the socket
   std::size_t outputSent_ = 0;
+
+  bool peerClosed_ = false;   // FD_CLOSE came: read to the end, then the link is lost
+  bool readPaused_ = false;   // the queue is full: nothing is read until deliveries drain it
+  bool draining_ = false;     // closed by the owner, still sending what was queued before
+  std::size_t queuedBytes_ = 0;  // message bytes in queue_
 
   std::deque<Delivery> queue_;
   bool posted_ = false;      // a delivery message is on its way

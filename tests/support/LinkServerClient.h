@@ -94,6 +94,12 @@ class LinkServerClient {
   bool Resume(int id) { return Command("RESUME " + std::to_string(id)) == "OK"; }
   bool Drop(int id) { return Command("DROP " + std::to_string(id)) == "OK"; }
   bool Reset(int id) { return Command("RESET " + std::to_string(id)) == "OK"; }
+  bool Flood(int id) { return Command("FLOOD " + std::to_string(id)) == "OK"; }
+  // The bytes the flood sent, or -1.
+  long long StopFlood(int id) {
+    const std::string reply = Command("STOPFLOOD " + std::to_string(id));
+    return reply.rfind("OK ", 0) == 0 ? std::atoll(reply.c_str() + 3) : -1;
+  }
 
   // The next message the link sent on connection id; false with status "timeout", "closed",
   // "oversize" (or the failed reply) otherwise.

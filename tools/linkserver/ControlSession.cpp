@@ -111,6 +111,12 @@ std::string ControlSession::Execute(std::string_view line) {
     if (cmd == "RESET") c->Reset();
     return "OK";
   }
+  if ((cmd == "FLOOD" || cmd == "STOPFLOOD") && w.size() == 2) {
+    FramedConnection* c = Find(w[1]);
+    if (!c) return "ERR no connection";
+    if (cmd == "FLOOD") return c->StartFlood() ? "OK" : "ERR flooding";
+    return "OK " + std::to_string(c->StopFlood());
+  }
   if (cmd == "STALL" && w.size() == 1) {
     auto s = StalledPort::Open();
     if (!s) return "ERR listen";

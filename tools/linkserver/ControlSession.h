@@ -10,6 +10,8 @@
 //   RESUME <id>          OK          reads again
 //   DROP <id>            OK          orderly close
 //   RESET <id>           OK          abortive close (the peer sees a reset)
+//   FLOOD <id>           OK          streams empty messages to the peer as fast as it takes them
+//   STOPFLOOD <id>       OK <bytes>  ends the stream; the bytes it sent
 //   STALL                OK <port>   a port where connect attempts hang
 //   CLOSEDPORT           OK <port>   a port where nothing listens
 //   QUIT                 OK          ends the session

@@ -116,6 +116,7 @@ void FramedConnection::StopReader() {
 }
 
 FramedConnection::~FramedConnection() {
+  StopFlood();
   if (fd_ >= 0) ::shutdown(fd_, SHUT_RDWR);
   StopReader();
   if (fd_ >= 0) ::close(fd_);
@@ -155,6 +156,44 @@ void FramedConnection::SetPaused(bool on) {
   paused_ = on;
   changed_.notify_all();
   if (on) changed_.wait(lock, [this] { return readerIdle_ || ended_; });
+}
+
+bool FramedConnection::StartFlood() {
+  if (flooding_ || flooder_.joinable()) return false;
+  flooding_ = true;
+  flooded_ = 0;
+  flooder_ = std::thread([this] { FloodLoop(); });
+  return true;
+}
+
+unsigned long long FramedConnection::StopFlood() {
+  flooding_ = false;
+  if (flooder_.joinable()) flooder_.join();
+  return flooded_;
+}
+
+void FramedConnection::FloodLoop() {
+  const std::string zeros(65536, '\0');  // 16384 empty frames
+  while (flooding_) {
+    std::lock_guard<std::mutex> lock(sendMutex_);
+    if (fd_ < 0) return;
+    // Short waits, so that a stop takes effect while the peer does not read.
+    pollfd p = {fd_, POLLOUT, 0};
+    const int ready = ::poll(&p, 1, 50);
+    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
+    if (ready < 0 || (p.revents & (POLLERR | POLLHUP))) return;
+    const ssize_t n = ::send(fd_, zeros.data(), zeros.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+    if (n <= 0) return;
+    flooded_ += static_cast<unsigned long long>(n);
+    // A partial send leaves the stream inside a frame: the rest of that frame goes first.
+    for (std::size_t rest = (4 - static_cast<std::size_t>(n) % 4) % 4; rest > 0;) {
+      const ssize_t m = ::send(fd_, zeros.data(), rest, MSG_NOSIGNAL);
+      if (m <= 0) return;
+      rest -= static_cast<std::size_t>(m);
+      flooded_ += static_cast<unsigned long long>(m);
+    }
+  }
 }
 
 void FramedConnection::Shutdown() {

@@ -1,6 +1,7 @@
 // Loopback TCP pieces of the test servers: a listener on 127.0.0.1 and a message-framed connection
 // that reads on a thread of its own. POSIX sockets; nothing here ever listens beyond 127.0.0.1.
 #pragma once
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
@@ -68,12 +69,17 @@ class FramedConnection {
   // Paused, nothing more is read from the peer, so that its sends back up; returns once the reader
   // has stopped.
   void SetPaused(bool on);
+  // Streams empty frames to the peer on a thread of its own until StopFlood or the end of the
+  // connection; false when already flooding. StopFlood returns the bytes sent.
+  bool StartFlood();
+  unsigned long long StopFlood();
   void Shutdown();  // orderly close: the peer reads the end of the stream
   void Reset();     // abortive close: the peer sees the connection reset
 
  private:
   void ReadLoop();
   void StopReader();
+  void FloodLoop();
 
   int fd_;
   std::mutex sendMutex_;
@@ -88,6 +94,9 @@ class FramedConnection {
   bool readerIdle_ = false;  // the reader waits while paused
   bool stopping_ = false;    // the connection is ending: the reader returns
   std::thread reader_;
+  std::atomic<bool> flooding_{false};
+  std::atomic<unsigned long long> flooded_{0};
+  std::thread flooder_;
 };
 
 // Writes the listening port to path through a temporary file, so that a reader never sees half of it

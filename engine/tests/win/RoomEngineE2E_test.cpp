@@ -98,14 +98,19 @@ TEST_F(RoomEngineE2E, TwoEnginesChatTakeTheMicSendGiftsAndAdministrate) {
 
   guest.engine->SendChat(0, "", 0, 0, "大家好");
   ASSERT_TRUE(PumpUntil([&] { return AnyChat(owner.view, "大家好"); }));
-  EXPECT_FALSE(AnyChat(guest.view, "大家好"));  // own lines are not shown twice
+  // The server sends the guest's line back to the guest before the owner's answer: once the answer
+  // is there, the guest's own copy has been read, and was not shown a second time.
+  owner.engine->SendChat(0, "", 0, 0, "欢迎");
+  ASSERT_TRUE(PumpUntil([&] { return AnyChat(guest.view, "欢迎"); }));
+  EXPECT_FALSE(AnyChat(guest.view, "大家好"));
 
   guest.engine->RequestMic(1);
   ASSERT_TRUE(PumpUntil([&] { return owner.view.Count("OnUserMicState") > 0; }));
   EXPECT_EQ(owner.view.Last("OnUserMicState").Int(4), 1);
   ASSERT_TRUE(PumpUntil([&] { return guest.engine->GetSession()->ownMicType == 1; }));
 
-  Sleep(250);  // past the gift guard after the login
+  // Past the gift guard, which starts at the login.
+  ASSERT_TRUE(PumpUntil([&] { return GetTickCount() - owner.engine->GetSession()->giftGuardTick > 200; }));
   owner.engine->SendGift(kGuest, 12, 3, "", 0);
   ASSERT_TRUE(PumpUntil([&] { return owner.view.Count("OnGiftRecord") > 0; }));
   ASSERT_TRUE(PumpUntil([&] {
@@ -123,6 +128,54 @@ TEST_F(RoomEngineE2E, TwoEnginesChatTakeTheMicSendGiftsAndAdministrate) {
   ASSERT_TRUE(PumpUntil([&] { return guest.view.Count("OnDisconnected") > 0; }));
   EXPECT_THAT(guest.view.Last("OnDisconnected").Text(0), HasSubstr("请出房间"));
   ASSERT_TRUE(PumpUntil([&] { return owner.engine->FindUser(kGuest) == nullptr; }));
+}
+
+// The room server's drop and kick commands: a connection the server drops is reported at once as
+// the watchdog would report it; a kick is reported as a kick, and the drop after it is not.
+TEST_F(RoomEngineE2E, ADroppedConnectionIsReportedAtOnceAndAKickOnlyAsAKick) {
+  struct Case {
+    const char* command;
+    const char* text;
+    std::int64_t reconnect;
+  } cases[] = {
+      {"/drop", "与服务器连接已断开，稍后将自动重连...", 1},
+      {"/kickme", "系统提示: 您被 系统(-1) 请出房间", 0},
+  };
+  Member owner;
+  Enter(owner, kOwner);
+  ASSERT_EQ(owner.view.Count("OnRoomEntered"), 1u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Member guest;
+    Enter(guest, kGuest);
+    ASSERT_EQ(guest.view.Count("OnRoomEntered"), 1u);
+    ASSERT_TRUE(PumpUntil([&] { return owner.engine->FindUser(kGuest) != nullptr; }));
+    const DWORD start = GetTickCount();
+    guest.engine->SendChat(0, "", 0, 0, c.command);
+    ASSERT_TRUE(PumpUntil([&] { return guest.view.Count("OnDisconnected") > 0; }));
+    EXPECT_LT(GetTickCount() - start, 10000u);  // not the watchdog's 120 s
+    EXPECT_EQ(guest.view.Last("OnDisconnected").Text(0), c.text);
+    EXPECT_EQ(guest.view.Last("OnDisconnected").Int(1), c.reconnect);
+    // The server ends the guest's connection after the report; by the time the owner hears that the
+    // guest has gone, the guest's link has seen its end too.
+    ASSERT_TRUE(PumpUntil([&] { return owner.engine->FindUser(kGuest) == nullptr; }));
+    ASSERT_TRUE(PumpUntil([&] { return guest.view.Count("OnDisconnected") > 1 || GetTickCount() - start > 500; }));
+    EXPECT_EQ(guest.view.Count("OnDisconnected"), 1u);
+  }
+}
+
+// Leaving sends the leave request before the link goes: the others hear of it from the server.
+TEST_F(RoomEngineE2E, LeavingReachesTheServer) {
+  Member owner, guest;
+  Enter(owner, kOwner);
+  Enter(guest, kGuest);
+  ASSERT_EQ(guest.view.Count("OnRoomEntered"), 1u);
+  ASSERT_TRUE(PumpUntil([&] { return owner.engine->FindUser(kGuest) != nullptr; }));
+  owner.view.Reset();
+  guest.engine->LeaveRoom();
+  ASSERT_TRUE(PumpUntil([&] { return owner.view.Count("OnUserLeave") > 0; }));
+  EXPECT_EQ(owner.view.Last("OnUserLeave").Int(0), kGuest);
+  EXPECT_EQ(guest.view.Count("OnDisconnected"), 0u);  // leaving is no loss
 }
 
 TEST_F(RoomEngineE2E, RefusedLoginAndUnreachableServer) {

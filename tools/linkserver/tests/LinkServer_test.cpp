@@ -152,10 +152,30 @@ TEST(LinkServer, PausedConnectionBacksUpThePeerUntilResumed) {
   }
 }
 
+TEST(LinkServer, FloodStreamsEmptyMessagesUntilStopped) {
+  ControlSession s;
+  Peer peer(PortOf(s.Execute("LISTEN")));
+  ASSERT_EQ(s.Execute("ACCEPT 20000"), "OK 1");
+  ASSERT_EQ(s.Execute("FLOOD 1"), "OK");
+  EXPECT_EQ(s.Execute("FLOOD 1"), "ERR flooding");
+  const std::string got = peer.Read(1 << 20);
+  ASSERT_EQ(got.size(), std::size_t{1} << 20);
+  EXPECT_EQ(got, std::string(1 << 20, '\0'));  // empty frames, whole ones
+  const std::string stopped = s.Execute("STOPFLOOD 1");
+  ASSERT_EQ(stopped.rfind("OK ", 0), 0u);
+  const unsigned long long sent = std::stoull(stopped.substr(3));
+  EXPECT_GE(sent, got.size());
+  EXPECT_EQ(sent % 4, 0u);
+  // Nothing follows the stop: a message sent now is the next thing the peer reads after the rest.
+  ASSERT_EQ(s.Execute("SEND 1 6869"), "OK");
+  const std::string rest = peer.Read(static_cast<std::size_t>(sent) - got.size() + 6);
+  EXPECT_EQ(rest, std::string(static_cast<std::size_t>(sent) - got.size(), '\0') + Frame("hi"));
+}
+
 TEST(LinkServer, RefusesBadCommands) {
   ControlSession s;
   for (const char* line : {"", "FOO", "SEND 1 00", "LISTEN now", "ACCEPT x", "ACCEPT 10", "RECV 1", "RAW 1 zz",
-                           "DROP -1", "PAUSE 1", "RESUME", "QUIT now"}) {
+                           "DROP -1", "PAUSE 1", "RESUME", "QUIT now", "FLOOD 1", "STOPFLOOD"}) {
     EXPECT_EQ(s.Execute(line).rfind("ERR ", 0), 0u) << line;
   }
   EXPECT_FALSE(s.Ended());
