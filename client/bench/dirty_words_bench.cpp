@@ -2,11 +2,11 @@
 // literal loop (one GbkReplaceAll per word) of the same list and lines. Both must give the same bytes.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "client/DirtyWords.h"
+#include "tests/support/BenchTiming.h"
 #include "shared/GbkText.h"
 
 namespace {
@@ -39,13 +39,6 @@ std::string Literal(const std::vector<std::string>& words, std::string s) {
   return s;
 }
 
-template <class F>
-double Seconds(F&& f) {
-  auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void BM_Filter(benchmark::State& state) {
   auto words = Words(static_cast<int>(state.range(0)));
   rk::TDirtyWords filter(words);
@@ -56,8 +49,8 @@ void BM_Filter(benchmark::State& state) {
   }
   double ours = 0, anchor = 0;
   for (auto _ : state) {
-    ours += Seconds([&] { benchmark::DoNotOptimize(filter.FilterHtml(line)); });
-    anchor += Seconds([&] { benchmark::DoNotOptimize(Literal(words, line)); });
+    ours += rk::bench::SecondsOf([&] { benchmark::DoNotOptimize(filter.FilterHtml(line)); });
+    anchor += rk::bench::SecondsOf([&] { benchmark::DoNotOptimize(Literal(words, line)); });
   }
   state.counters["ours"] = ours / static_cast<double>(state.iterations());
   state.counters["anchor"] = anchor / static_cast<double>(state.iterations());

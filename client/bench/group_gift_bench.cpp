@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 
 #include "client/GroupGiftModel.h"
+#include "tests/support/BenchTiming.h"
 
 namespace {
 
@@ -23,24 +23,17 @@ std::vector<rk::TUserEntry> Users(int n) {
   return out;
 }
 
-template <class F>
-double Seconds(F&& f) {
-  auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void BM_Prepare(benchmark::State& state) {
   auto users = Users(static_cast<int>(state.range(0)));
   auto gifts = std::make_shared<rk::GiftCatalog>();
   rk::TGroupGiftModel m;
   double ours = 0, anchor = 0;
   for (auto _ : state) {
-    ours += Seconds([&] {
+    ours += rk::bench::SecondsOf([&] {
       m.Prepare(users, 100, gifts);
       benchmark::DoNotOptimize(m.Rows().data());
     });
-    anchor += Seconds([&] {
+    anchor += rk::bench::SecondsOf([&] {
       auto copy = users;
       std::stable_sort(copy.begin(), copy.end(), [](const auto& a, const auto& b) { return a.weight > b.weight; });
       benchmark::DoNotOptimize(copy.data());

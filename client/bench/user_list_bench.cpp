@@ -3,10 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "client/UserListModel.h"
+#include "tests/support/BenchTiming.h"
 
 namespace {
 
@@ -36,26 +36,19 @@ std::vector<rk::UserFields> Users(int n) {
   return out;
 }
 
-template <class F>
-double Seconds(F&& f) {
-  auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void BM_AddUsers(benchmark::State& state) {
   auto users = Users(static_cast<int>(state.range(0)));
   std::vector<std::pair<std::int16_t, std::int32_t>> keys;
   for (const auto& u : users) keys.emplace_back(rk::UserWeight(u.role, u.vip, u.star), u.id);
   double ours = 0, anchor = 0;
   for (auto _ : state) {
-    ours += Seconds([&] {
+    ours += rk::bench::SecondsOf([&] {
       NullView view;
       rk::TUserListModel list(view, nullptr);
       for (const auto& u : users) list.AddUser(u);
       benchmark::DoNotOptimize(list.RowCount());
     });
-    anchor += Seconds([&] {
+    anchor += rk::bench::SecondsOf([&] {
       auto k = keys;
       std::stable_sort(k.begin(), k.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
       benchmark::DoNotOptimize(k.data());

@@ -2,11 +2,11 @@
 // std::string::find of the typed text over the same display texts, timed in the same run.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "client/UserSearch.h"
+#include "tests/support/BenchTiming.h"
 
 namespace {
 
@@ -31,13 +31,6 @@ std::vector<std::string> Nicks(int n) {
   return out;
 }
 
-template <class F>
-double Seconds(F&& f) {
-  auto t0 = std::chrono::steady_clock::now();
-  f();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-}
-
 void BM_SearchKeystroke(benchmark::State& state) {
   auto nicks = Nicks(static_cast<int>(state.range(0)));
   Box box;
@@ -49,8 +42,8 @@ void BM_SearchKeystroke(benchmark::State& state) {
   c.OnFound = [&](const std::string&) { ++found; };
   double ours = 0, anchor = 0;
   for (auto _ : state) {
-    ours += Seconds([&] { c.EditChange(); });
-    anchor += Seconds([&] {
+    ours += rk::bench::SecondsOf([&] { c.EditChange(); });
+    anchor += rk::bench::SecondsOf([&] {
       for (const auto& s : nicks) plain += s.find("zs") != std::string::npos;
     });
   }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/DefaultAddresses.h"
+
 #include "shared/Base64.h"
 #include "shared/Rsa.h"
 #include "tests/support/LogCapture.h"
@@ -19,25 +21,7 @@ TEST(ConstUtils, HexToInt) {
 
 TEST(ConstUtils, EntriesComposeFromTheirBase) {
   // The built-in table (tools/constgen/addresses.txt), each entry after its base entry's text.
-  const char* const kAddresses[17] = {
-      "http://127.0.0.1:8080/",
-      "http://127.0.0.1:8080/hall/",
-      "http://127.0.0.1:8080/ht/",
-      "http://127.0.0.1:8080/hall/hallpage.html?uid=%s&pass=%s",
-      "http://127.0.0.1:8080/pay.html",
-      "http://127.0.0.1:8080/roommanager.html?roomid=%d&uid=%d",
-      "http://127.0.0.1:8080/hall/register.html?mode=%d&promotion=%d",
-      "http://127.0.0.1:8080/hall/index.html",
-      "http://127.0.0.1:8080/hall/loginbar.html",
-      "http://127.0.0.1:8080/hall/roomchat.html?roomid=%d",
-      "http://127.0.0.1:8080/hall/navigation.txt",
-      "http://127.0.0.1:8080/hall/search.html?key=%s&uid=%s&pass=%s",
-      "http://127.0.0.1:8080/hall/download/setup.exe",
-      "http://127.0.0.1:8080/findpassword.html",
-      "http://127.0.0.1:8080/ht/exchange.html",
-      "http://127.0.0.1:8080/help.html",
-      "http://127.0.0.1:8080/profile.html",
-  };
+  const auto& kAddresses = rk::testing::kDefaultAddresses;
   for (int i = 0; i < 17; ++i) EXPECT_EQ(rk::GetConst(static_cast<std::uint8_t>(i)), kAddresses[i]) << i;
   EXPECT_EQ(rk::DecipherConst(rk::StoredConst(3)), "hallpage.html?uid=%s&pass=%s");  // stored without its base
   EXPECT_EQ(rk::GetConst(17), "");
