@@ -125,10 +125,12 @@ std::string FormatRoomNotePage(const FormatContext& ctx, const CastleInfo& c) {
       R"~(<SCRIPT language="javascript">var since=new Date("%s".replace(/-/g,"/"));function tick(){var s=Math.floor((new Date()-since)/1000);if(s<0)s=0;var d=Math.floor(s/86400);s=s%%86400;var h=Math.floor(s/3600);s=s%%3600;var m=Math.floor(s/60);s=s%%60;document.getElementById("time").innerHTML=d+"天"+h+"小时"+m+"分"+s+"秒";}setInterval(tick,1000);</SCRIPT>)~";
   std::string pattern =
       std::string(kHead) +
-      R"~(<FONT style="FONT-SIZE: 11pt; COLOR: #E91700">%s(%d) 用<FONT color=#EE207C><B>%d个骑兵</B></FONT>攻下了主城送给 %s(%d) ,他们成为了Linoza城主城后。<FONT style="COLOR: #808080; FONT-SIZE: 12px">(成功守城:<SPAN style="COLOR: #EE207C; FONT-WEIGHT: bold" id="time">0天0小时0分0秒</SPAN>)</FONT></FONT>)~" +
+      R"~(<FONT style="FONT-SIZE: 11pt; COLOR: #E91700">%s(%d) 用<FONT color=#EE207C><B>%d个骑兵</B></FONT>攻下了主城送给 %s(%d) ,他们成为了Linoza城主城后。<FONT style="COLOR: #808080; FONT-SIZE: 12px">(成功守城:<SPAN style="COLOR: #EE207C; FONT-WEIGHT: bold" since="%s" id="time">0天0小时0分0秒</SPAN>)</FONT></FONT>)~" +
       kTail + kScript;
+  // The capture date also stands in the element's "since" attribute, for views that run no script.
+  const std::string since = FormatLongDate(c.captureDate);
   return Format(pattern, {background, EscapeHtmlLine(c.lordNick), c.lordId, c.cavalry, EscapeHtmlLine(c.queenNick),
-                          c.queenId, FormatLongDate(c.captureDate)});
+                          c.queenId, since, since});
 }
 
 }  // namespace rk

@@ -169,7 +169,7 @@ TEST_F(GiftFormatTest, RoomNotePage) {
   c.captureDate = kDate;
   std::string page = rk::FormatRoomNotePage(ctx, c);
   EXPECT_NE(page.find("K&lt;(7) 用<FONT color=#EE207C><B>40个骑兵</B></FONT>攻下了主城送给 Q(8) ,"), std::string::npos);
-  EXPECT_NE(page.find("id=\"time\">0天0小时0分0秒</SPAN>"), std::string::npos);
+  EXPECT_NE(page.find("since=\"2026-12-20 18:30:00\" id=\"time\">0天0小时0分0秒</SPAN>"), std::string::npos);
   EXPECT_NE(page.find("new Date(\"2026-12-20 18:30:00\".replace(/-/g,\"/\"))"), std::string::npos);
   EXPECT_NE(page.find("setInterval(tick,1000)"), std::string::npos);
   c.captureDate = 1e308;
