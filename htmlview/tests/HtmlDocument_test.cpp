@@ -253,8 +253,12 @@ TEST(Layout, TableBordersFrameTheTableAndItsCellsAndTakeRoom) {
     EXPECT_EQ(cell.border, c.edge) << c.table;
     EXPECT_EQ(table.w, c.width) << c.table;
     EXPECT_EQ(table.h, 12 + 2 * (c.frame + c.edge)) << c.table;
-    if (c.frame) EXPECT_EQ(table.borderColor, c.frameColor) << c.table;
-    if (c.edge) EXPECT_EQ(cell.borderColor, c.edgeColor) << c.table;
+    if (c.frame) {
+      EXPECT_EQ(table.borderColor, c.frameColor) << c.table;
+    }
+    if (c.edge) {
+      EXPECT_EQ(cell.borderColor, c.edgeColor) << c.table;
+    }
     auto t = Boxes(p.doc, Box::Text);
     ASSERT_EQ(t.size(), 1u);
     EXPECT_EQ(t[0]->y, table.y + c.frame + c.edge) << c.table;

@@ -34,7 +34,7 @@ TEST(UpdateSignature, SignatureFiles) {
   b64.insert(64, "\r\n");
   ASSERT_TRUE(ParseSignatureFile(b64 + "\n", sig));
   EXPECT_EQ(sig, raw);
-  for (const std::string bad : {std::string(), std::string(255, 'a'), std::string(257, 'a'), Base64Encode(std::string(255, 'x')),
+  for (const std::string& bad : {std::string(), std::string(255, 'a'), std::string(257, 'a'), Base64Encode(std::string(255, 'x')),
                                 std::string("!!!!"), std::string(5000, 'A')}) {
     EXPECT_FALSE(ParseSignatureFile(bad, sig)) << bad.size();
     EXPECT_TRUE(sig.empty());
@@ -51,7 +51,7 @@ TEST(UpdateSignature, KeyFiles) {
   ASSERT_TRUE(ParsePublicKeyFile(Pem(der), out));
   EXPECT_EQ(out, der);
   ASSERT_TRUE(ParsePublicKeyFile(std::string("\x30\x03\x01\x02\x03", 5), out));  // short length form
-  for (const std::string bad : {der.substr(0, der.size() - 1), der + "x", std::string("\x31\x00", 2), std::string("\x30", 1),
+  for (const std::string& bad : {der.substr(0, der.size() - 1), der + "x", std::string("\x31\x00", 2), std::string("\x30", 1),
                                 std::string("\x30\x85\x00\x00\x00\x00\x00", 7), Pem(der).substr(0, 60), std::string(),
                                 std::string("-----BEGIN PUBLIC KEY-----\n@@@@\n-----END PUBLIC KEY-----\n"), Pem(der.substr(1))}) {
     EXPECT_FALSE(ParsePublicKeyFile(bad, out)) << bad.size();
