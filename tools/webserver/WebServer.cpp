@@ -1,5 +1,7 @@
 #include "tools/webserver/WebServer.h"
 
+#include "tools/webserver/SignUp.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -175,6 +177,34 @@ WebServer::WebServer(fs::path root, std::map<std::string, std::string> routes)
 
 WebServer::~WebServer() = default;
 
+void WebServer::EnableSignUp(std::string accountsFile) { signUp_ = std::make_unique<SignUp>(std::move(accountsFile)); }
+
+bool WebServer::ServeSignUp(const std::string& path, const std::multimap<std::string, std::string>& params,
+                            const httplib::Request& req, httplib::Response& res) {
+  if (!signUp_) return false;
+  auto param = [](const std::multimap<std::string, std::string>& m, const std::string& key) {
+    auto it = m.find(key);
+    return it == m.end() ? std::string() : it->second;
+  };
+  std::optional<NewAccount> made;
+  std::string error;
+  if (path == "/hall/register.html" && param(params, "mode") == "1") {
+    made = signUp_->Visitor(error);
+  } else if (path == "/hall/register_submit") {
+    std::multimap<std::string, std::string> fields = params;
+    if (req.method == "POST" && !ParseFormBody(req.body, fields)) {
+      res.status = 400;
+      res.set_content(SignUpErrorPage("表单无法读取"), "text/html; charset=gbk");
+      return true;
+    }
+    made = signUp_->Register(param(fields, "account"), param(fields, "password"), param(fields, "nick"), error);
+  } else {
+    return false;
+  }
+  res.set_content(made ? SignUpResultPage(*made) : SignUpErrorPage(error), "text/html; charset=gbk");
+  return true;
+}
+
 int WebServer::Bind(int port) {
   if (port == 0) return server_->bind_to_any_port("127.0.0.1");
   return server_->bind_to_port("127.0.0.1", port) ? port : -1;
@@ -211,6 +241,7 @@ void WebServer::Dispatch(const std::string& path, const std::multimap<std::strin
     ServeTest(path, params, req, res);
     return;
   }
+  if (ServeSignUp(path, params, req, res)) return;
   ServeFile(path, res);
 }
 

@@ -17,6 +17,8 @@ struct Response;
 
 namespace rk::web {
 
+class SignUp;
+
 // Byte at offset i of every generated body.
 inline char PatternByte(std::uint64_t i) { return static_cast<char>(i % 251); }
 
@@ -44,7 +46,14 @@ class WebServer {
   bool Run();
   void Stop();
 
+  // Serves the hall's sign-up pages: "/hall/register.html?mode=1" makes a visitor account, a form
+  // sent to "/hall/register_submit" (account, password, nick) a new account; both are appended to
+  // the hall server's accounts file.
+  void EnableSignUp(std::string accountsFile);
+
  private:
+  bool ServeSignUp(const std::string& path, const std::multimap<std::string, std::string>& params,
+                   const httplib::Request& req, httplib::Response& res);
   void Handle(const httplib::Request& req, httplib::Response& res);
   void Dispatch(const std::string& path, const std::multimap<std::string, std::string>& params,
                 const httplib::Request& req, httplib::Response& res, int depth);
@@ -55,6 +64,7 @@ class WebServer {
   std::filesystem::path root_;
   std::map<std::string, std::string> routes_;
   std::unique_ptr<httplib::Server> server_;
+  std::unique_ptr<SignUp> signUp_;
   std::mutex logLock_;
   std::vector<std::string> log_;
 };
