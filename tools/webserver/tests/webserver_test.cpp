@@ -51,9 +51,10 @@ std::string DecodeChunked(const std::string& raw, bool& complete) {
   }
 }
 
-Reply Fetch(const std::string& target, const std::string& method = "GET") {
+Reply Fetch(const std::string& target, const std::string& method = "GET", const char* fixture = "websrv",
+            const std::string& form = "") {
   Reply reply;
-  int port = rk::test::ServerPort("websrv");
+  int port = rk::test::ServerPort(fixture);
   int s = socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
@@ -63,7 +64,10 @@ Reply Fetch(const std::string& target, const std::string& method = "GET") {
     close(s);
     return reply;
   }
-  std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  std::string request = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+  if (!form.empty())
+    request += "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(form.size()) + "\r\n";
+  request += "\r\n" + form;
   send(s, request.data(), request.size(), MSG_NOSIGNAL);
   std::string raw;
   char buf[65536];
@@ -237,6 +241,22 @@ TEST(WebServerPaths, DecodingAndRoutes) {
   auto routes = rk::web::ParseRoutes("# c\n/a /b?x=1  # note\n\n  /c   /d\nbad line\n/e\n/f /g /h\n", errors);
   EXPECT_EQ(routes, (std::map<std::string, std::string>{{"/a", "/b?x=1"}, {"/c", "/d"}}));
   EXPECT_EQ(errors.size(), 3u);
+}
+
+TEST(WebServer, HallSignUpPagesAddAccounts) {
+  Reply form = Fetch("/hall/register.html", "GET", "websignup");
+  ASSERT_EQ(form.status, 200);
+  EXPECT_NE(form.body.find("action=\"register_submit\""), std::string::npos);
+  Reply made = Fetch("/hall/register_submit", "POST", "websignup", "account=signup7&password=pw7&nick=%C4%E3%BA%C3");
+  ASSERT_EQ(made.status, 200);
+  EXPECT_NE(made.body.find("<span id=\"Account\">signup7</span>"), std::string::npos) << made.body;
+  EXPECT_NE(made.body.find("<span id=\"LogonPassword\">pw7</span>"), std::string::npos);
+  Reply again = Fetch("/hall/register_submit", "POST", "websignup", "account=signup7&password=pw7");
+  EXPECT_NE(again.body.find("id=\"Error\""), std::string::npos);  // taken
+  Reply visitor = Fetch("/hall/register.html?mode=1", "GET", "websignup");
+  EXPECT_NE(visitor.body.find("<span id=\"LogonPassword\">v"), std::string::npos) << visitor.body;
+  Reply bar = Fetch("/hall/loginbar.html", "GET", "websignup");
+  EXPECT_EQ(bar.body, "successed");
 }
 
 }  // namespace
