@@ -24,6 +24,11 @@ class ICanvas {
   virtual std::int32_t Draw(const ImageView& image, const Rect& src, float x, float y, std::uint32_t color) = 0;
   virtual Affine GetTransform() = 0;
   virtual void SetTransform(const Affine& m) = 0;
+  // GBK text through a font (opaque to the core); 1 without font.
+  virtual std::int32_t DrawText(const void* font, const char* text, int count, const Rect& rect,
+                                std::uint32_t format, std::uint32_t color) {
+    return 1;
+  }
 };
 
 // (alpha << 24) | 0x00FFFFFF: the image's colours unchanged, alpha scaled.

@@ -1,7 +1,8 @@
 #include "engine2d/Scene.h"
 
 #include <algorithm>
-#include <cstdio>
+
+#include "engine2d/EngineRules.h"
 
 namespace rk::e2d {
 
@@ -293,10 +294,7 @@ bool Scene::RegistHotKey(Layer* layer, int id, std::uint16_t key) {
   for (const HotKeyEntry& e : hotKeys_) {
     if (e.layer == layer && e.id == id) return false;
   }
-  char name[48];
-  std::snprintf(name, sizeof name, "%08llX+%d",
-                static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(layer)), id);
-  const std::uint16_t atom = host_.AddAtom(name);
+  const std::uint16_t atom = host_.AddAtom(HotKeyAtomName(reinterpret_cast<std::uintptr_t>(layer), id));
   if (atom == 0) return false;
   const std::uint16_t systemId = static_cast<std::uint16_t>((atom + 0x4000u) & 0xFFFFu);
   if (!host_.RegisterHotKey(systemId, key >> 8, key & 0xFF)) {

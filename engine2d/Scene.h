@@ -14,6 +14,8 @@
 
 namespace rk::e2d {
 
+class IWidgetResources;
+
 // The window side the scene needs: mouse capture, keyboard focus, hot keys, atoms and redraws.
 class ISceneHost {
  public:
@@ -38,6 +40,11 @@ class Scene {
   Scene& operator=(const Scene&) = delete;
 
   void SetRoot(Layer* root) { root_ = root; }
+  // The engine rectangle in the host window's client coordinates.
+  void SetBackRect(const Rect& r) { backRect_ = r; }
+  const Rect& backRect() const { return backRect_; }
+  void SetResources(IWidgetResources* r) { resources_ = r; }
+  IWidgetResources* resources() const { return resources_; }
   Layer* root() const { return root_; }
   Layer* hover() const { return hover_; }
   Layer* pressed() const { return pressed_; }
@@ -97,6 +104,8 @@ class Scene {
   ISceneHost& host_;
   LayerTimers timers_;
   Layer* root_ = nullptr;
+  Rect backRect_;
+  IWidgetResources* resources_ = nullptr;
   Layer* hover_ = nullptr;
   Layer* pressed_ = nullptr;
   Layer* focus_ = nullptr;
