@@ -160,7 +160,9 @@ TEST(SoundService, LoopsRestartAtTheFirstByte) {
   ASSERT_EQ(s.PlayFile(path, true), 0);  // the first player has finished: reused
   f.made[0]->WaitIdle();
   EXPECT_THAT(f.made[0]->Blocks(), ::testing::ElementsAre(3, 3, 3, 3, 3));
-  std::filesystem::remove(path);
+  ASSERT_EQ(s.PlayMemory(data.data(), 1, 0, false), 0);  // the next source closes the file
+  std::error_code ec;
+  EXPECT_TRUE(std::filesystem::remove(path, ec)) << ec.message();
 }
 
 TEST(SoundService, PoolGrowsOnlyWhenEveryPlayerIsBusy) {
