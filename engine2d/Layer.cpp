@@ -23,7 +23,10 @@ void Layer::AttachTo(Layer* parent) {
   parent_ = parent;
   const Point base = parent ? parent->rootOffset_ : Point{};
   rootOffset_ = {base.x + rect_.left, base.y + rect_.top};
-  if (parent) parent->children_.insert(parent->children_.begin(), this);
+  if (parent) {
+    parent->children_.insert(parent->children_.begin(), this);
+    parent->ChildrenChanged();
+  }
 }
 
 Layer::~Layer() { Detach(); }
@@ -35,10 +38,12 @@ void Layer::Detach() {
   // Every sub-layer is visited, whatever detaching one does to the list.
   const std::vector<Layer*> kids = children_;
   children_.clear();
+  ChildrenChanged();
   for (Layer* child : kids) DetachChild(child);
   if (parent_) {
     auto& list = parent_->children_;
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    parent_->ChildrenChanged();
     parent_ = nullptr;
   }
 }
@@ -47,6 +52,7 @@ void Layer::DetachChild(Layer* child) {
   if (child->scene_) child->scene_->Forget(child);
   const std::vector<Layer*> kids = child->children_;
   child->children_.clear();
+  child->hitDirty_ = true;
   for (Layer* grandchild : kids) child->DetachChild(grandchild);
   child->parent_ = nullptr;
   child->ReleaseBackground();
@@ -60,6 +66,7 @@ bool Layer::IsVisible() const {
 void Layer::SetVisible(int visible, int redraw) {
   if (visible == visible_) return;
   visible_ = visible;
+  Touched();
   LayerRef self(this);
   OnSetVisible(visible, redraw);
   if (self && redraw == 1) UpdateLayer(nullptr);
@@ -84,6 +91,7 @@ void Layer::Enable(int enable) {
 void Layer::SetRectNU(const Rect& r) {
   const int oldW = Width(), oldH = Height();
   rect_ = r;
+  Touched();
   if (oldW != Width() || oldH != Height()) {
     LayerRef self(this);
     OnBackgroundReset();
@@ -110,6 +118,7 @@ void Layer::ReAdjustSize(int dw, int dh) {
   if (dw == 0 && dh == 0) return;
   rect_.right += dw;
   rect_.bottom += dh;
+  Touched();
   LayerRef self(this);
   OnSizeChanged(dw, dh);
   if (!self) return;
@@ -179,21 +188,67 @@ int Layer::MoveSubLayerTo(Layer* layer, std::uint32_t index) {
   if (to == static_cast<std::size_t>(old)) return old;
   children_.erase(children_.begin() + old);
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(to), layer);
+  hitDirty_ = true;
   UpdateLayer(nullptr);
   return old;
 }
 
 void Layer::SwapSubLayer(Layer* a, Layer* b) {
   const int ia = GetSubLayerIndex(a), ib = GetSubLayerIndex(b);
-  if (ia >= 0 && ib >= 0) std::swap(children_[ia], children_[ib]);
+  if (ia >= 0 && ib >= 0) {
+    std::swap(children_[ia], children_[ib]);
+    hitDirty_ = true;
+  }
   UpdateLayer(nullptr);
+}
+
+const MouseCallbacks& Layer::handlers() const {
+  static const MouseCallbacks none;
+  return callbacks_ ? *callbacks_ : none;
+}
+
+void Layer::RebuildHitCache() {
+  hitRects_.clear();
+  hitLayers_.clear();
+  hitLeaf_.clear();
+  hitAllLeaves_ = true;
+  for (Layer* child : children_) {
+    // A hidden sub-layer hides its subtree from the hit test: it has no slot.
+    if (child->visible_ == 0) continue;
+    hitRects_.push_back(child->rect_);
+    hitLayers_.push_back(child);
+    hitLeaf_.push_back(child->children_.empty() ? 1 : 0);
+    if (!child->children_.empty()) hitAllLeaves_ = false;
+  }
+  hitDirty_ = false;
 }
 
 bool Layer::PointIn(Point pt, Layer*& hit, Point* local) {
   if (visible_ == 0) return false;
   const Point q{pt.x - rect_.left, pt.y - rect_.top};
-  for (Layer* child : children_) {
-    if (child->PointIn({q.x + childOffset_.x, q.y + childOffset_.y}, hit, local)) return true;
+  if (hitDirty_) RebuildHitCache();
+  const Point cq{q.x + childOffset_.x, q.y + childOffset_.y};
+  std::size_t n = hitRects_.size();
+  const Rect* rects = hitRects_.data();
+  if (hitAllLeaves_) {
+    for (std::size_t k = 0; k < n; ++k) {
+      if (!rects[k].Contains(cq)) continue;
+      hit = hitLayers_[k];
+      if (local) *local = {cq.x - rects[k].left, cq.y - rects[k].top};
+      return true;
+    }
+    n = 0;
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!hitAllLeaves_ && !hitLeaf_[k]) {
+      if (hitLayers_[k]->PointIn(cq, hit, local)) return true;
+      continue;
+    }
+    const Rect& r = rects[k];
+    if (!r.Contains(cq)) continue;
+    hit = hitLayers_[k];
+    if (local) *local = {cq.x - r.left, cq.y - r.top};
+    return true;
   }
   if (!rect_.Contains(pt)) return false;
   hit = this;

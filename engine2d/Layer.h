@@ -70,7 +70,12 @@ class Layer {
   Point rootOffset() const { return rootOffset_; }
   Point childOffset() const { return childOffset_; }
   void SetChildOffset(Point p) { childOffset_ = p; }
-  MouseCallbacks& callbacks() { return callbacks_; }
+  // The callbacks to set (made on first use); handlers() reads them without making them.
+  MouseCallbacks& callbacks() {
+    if (!callbacks_) callbacks_ = std::make_unique<MouseCallbacks>();
+    return *callbacks_;
+  }
+  const MouseCallbacks& handlers() const;
   LayerRef Ref() { return LayerRef(this); }
 
   // Visibility: the own value, and the walk up the parents.
@@ -82,8 +87,15 @@ class Layer {
 
   // Geometry.
   void SetRectNU(const Rect& r);
-  void SetSizeNU(Size s) { rect_.right = rect_.left + s.cx; rect_.bottom = rect_.top + s.cy; }
-  void SetPosNU(Point p) { rect_ = {p.x, p.y, p.x + Width(), p.y + Height()}; }
+  void SetSizeNU(Size s) {
+    rect_.right = rect_.left + s.cx;
+    rect_.bottom = rect_.top + s.cy;
+    Touched();
+  }
+  void SetPosNU(Point p) {
+    rect_ = {p.x, p.y, p.x + Width(), p.y + Height()};
+    Touched();
+  }
   void SetPos(Point p);
   void OffsetRootOffset(Size d);
   void ReAdjustSize(int dw, int dh);
@@ -163,6 +175,23 @@ class Layer {
  private:
   void AttachTo(Layer* parent);
   void DetachChild(Layer* child);
+  // The parent's hit cache no longer matches this layer's rectangle, visibility or children.
+  void Touched() {
+    if (parent_) parent_->hitDirty_ = true;
+  }
+  void ChildrenChanged() {
+    hitDirty_ = true;
+    Touched();
+  }
+  void RebuildHitCache();
+
+  // The sub-layers' rectangles in one array, in index order, rebuilt after a change: the hit test
+  // scans it instead of visiting every sub-layer object.
+  std::vector<Rect> hitRects_;
+  std::vector<Layer*> hitLayers_;
+  std::vector<char> hitLeaf_;
+  bool hitAllLeaves_ = true;
+  bool hitDirty_ = true;
 
   Scene* scene_ = nullptr;
   Layer* parent_ = nullptr;
@@ -173,7 +202,7 @@ class Layer {
   int visible_ = 1;
   int enable_ = 1;
   std::optional<Affine> transform_;
-  MouseCallbacks callbacks_;
+  std::unique_ptr<MouseCallbacks> callbacks_;
   std::shared_ptr<char> token_ = std::make_shared<char>(0);
   bool detached_ = false;
   friend class LayerRef;

@@ -17,8 +17,12 @@ Scene::~Scene() {
 
 bool Scene::Allowed(const Layer* layer) const {
   if (!lock_) return true;
-  if (!layer) return false;
-  return layer == lock_ || lock_->IsSubLayer(layer);
+  // A sub-layer at any depth of the lock: the lock is one of its ancestors (the walk up is as long
+  // as the hit test's walk down, where a search of the lock's subtree would visit all of it).
+  for (const Layer* l = layer; l; l = l->parent()) {
+    if (l == lock_) return true;
+  }
+  return false;
 }
 
 bool Scene::Hit(Point p, LayerRef& hit, Point& local) {
@@ -41,8 +45,8 @@ void Scene::LButtonDown(std::uint32_t keys, Point p) {
   if (!h) return;
   pressed_ = h;
   last_ = p;
-  if (h->callbacks().leftDown) {
-    auto cb = h->callbacks().leftDown;
+  if (h->handlers().leftDown) {
+    auto cb = h->handlers().leftDown;
     cb(h, keys, local);
   } else {
     h->OnLMouseDown(keys, local);
@@ -62,8 +66,8 @@ void Scene::RButtonDown(std::uint32_t keys, Point p) {
   if (!h) return;
   pressed_ = h;
   last_ = p;
-  if (h->callbacks().rightDown) {
-    auto cb = h->callbacks().rightDown;
+  if (h->handlers().rightDown) {
+    auto cb = h->handlers().rightDown;
     cb(h, keys, local);
   } else {
     h->OnRMouseDown(keys, local);
@@ -89,8 +93,8 @@ void Scene::MouseMove(std::uint32_t keys, Point p) {
   if (pressed_ && Allowed(pressed_)) {
     LayerRef pr(pressed_);
     const Size delta{p.x - last_.x, p.y - last_.y};
-    if (pr.get()->callbacks().touchMove) {
-      auto cb = pr.get()->callbacks().touchMove;
+    if (pr.get()->handlers().touchMove) {
+      auto cb = pr.get()->handlers().touchMove;
       cb(pr.get(), keys, delta);
     }
     if (pr) pr.get()->OnTouchMov(keys, delta);
@@ -107,8 +111,8 @@ void Scene::MouseMove(std::uint32_t keys, Point p) {
   }
   if (hover_ && hover_ != hit.get()) {
     LayerRef old(hover_);
-    if (old.get()->callbacks().leave) {
-      auto cb = old.get()->callbacks().leave;
+    if (old.get()->handlers().leave) {
+      auto cb = old.get()->handlers().leave;
       cb(old.get(), keys, local);
     }
     if (old) old.get()->OnMouseLeave(keys, local);
@@ -118,8 +122,8 @@ void Scene::MouseMove(std::uint32_t keys, Point p) {
   hover_ = h;
   if (h->IsEnable() && h != pressed_) h->OnMouseMove(keys, local);
   h = hit.get();
-  if (h && h->callbacks().move && h != pressed_) {
-    auto cb = h->callbacks().move;
+  if (h && h->handlers().move && h != pressed_) {
+    auto cb = h->handlers().move;
     cb(h, keys, local);
   }
 }
@@ -129,8 +133,8 @@ void Scene::LButtonUp(std::uint32_t keys, Point p) {
   host_.ReleaseMouse();
   if (pressed_ && Allowed(pressed_)) {
     LayerRef pr(pressed_);
-    if (pr.get()->callbacks().touchEnd) {
-      auto cb = pr.get()->callbacks().touchEnd;
+    if (pr.get()->handlers().touchEnd) {
+      auto cb = pr.get()->handlers().touchEnd;
       cb(pr.get(), keys, p);
     }
     if (pr) pr.get()->OnTouchEnd(keys, {p.x - last_.x, p.y - last_.y});
@@ -144,15 +148,15 @@ void Scene::LButtonUp(std::uint32_t keys, Point p) {
     return;
   }
   if (Layer* h = hit.get()) {
-    if (h->callbacks().leftUp) {
-      auto cb = h->callbacks().leftUp;
+    if (h->handlers().leftUp) {
+      auto cb = h->handlers().leftUp;
       cb(h, keys, local);
     }
     if (hit) hit.get()->OnLMouseUp(keys, local);
     h = hit.get();
     if (h && h == pressed_) {
-      if (h->callbacks().leftClick) {
-        auto cb = h->callbacks().leftClick;
+      if (h->handlers().leftClick) {
+        auto cb = h->handlers().leftClick;
         cb(h, keys, local);
       }
       if (hit) hit.get()->OnLeftClick(keys, local);
@@ -172,15 +176,15 @@ void Scene::RButtonUp(std::uint32_t keys, Point p) {
     return;
   }
   if (Layer* h = hit.get()) {
-    if (h->callbacks().rightUp) {
-      auto cb = h->callbacks().rightUp;
+    if (h->handlers().rightUp) {
+      auto cb = h->handlers().rightUp;
       cb(h, keys, local);
     }
     if (hit) hit.get()->OnRMouseUP(keys, local);
     h = hit.get();
     if (h && h == pressed_) {
-      if (h->callbacks().rightClick) {
-        auto cb = h->callbacks().rightClick;
+      if (h->handlers().rightClick) {
+        auto cb = h->handlers().rightClick;
         cb(h, keys, local);
       }
       if (hit) hit.get()->OnRightClick(keys, local);
@@ -204,8 +208,8 @@ void Scene::MouseHover(std::uintptr_t w, std::intptr_t l, Point p) {
   Point local;
   Hit(p, hit, local);
   if (!Allowed(hit.get()) || !hit) return;
-  if (hit.get()->callbacks().hover) {
-    auto cb = hit.get()->callbacks().hover;
+  if (hit.get()->handlers().hover) {
+    auto cb = hit.get()->handlers().hover;
     cb(hit.get(), w, l);
   }
 }
@@ -213,8 +217,8 @@ void Scene::MouseHover(std::uintptr_t w, std::intptr_t l, Point p) {
 void Scene::MouseLeave(std::uintptr_t w, std::intptr_t l) {
   if (!root_) return;
   if (!Allowed(hover_)) return;
-  if (hover_ && hover_->callbacks().leaveRaw) {
-    auto cb = hover_->callbacks().leaveRaw;
+  if (hover_ && hover_->handlers().leaveRaw) {
+    auto cb = hover_->handlers().leaveRaw;
     cb(hover_, w, l);
   }
   hover_ = nullptr;
