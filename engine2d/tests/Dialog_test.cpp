@@ -196,7 +196,9 @@ TEST_F(BoxFixture, AHandlerPoppingABox) {
   owner->PopMsgBox("one", kMbOk, kMiNone, 1);
   Pop();
   owner->hook = [&](int id) {
-    if (id == 1) EXPECT_EQ(owner->PopMsgBox("next", kMbOk, kMiNone, 2), 2);
+    if (id == 1) {
+      EXPECT_EQ(owner->PopMsgBox("next", kMbOk, kMiNone, 2), 2);
+    }
   };
   scene.Char(13, 0);
   EXPECT_THAT(owner->waiting(), ElementsAre(2));

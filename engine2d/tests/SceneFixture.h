@@ -93,8 +93,15 @@ class LogLayer : public Layer {
 
  private:
   void Log(const std::string& what, std::optional<Point> p = std::nullopt) {
-    std::string line = name_ + "." + what;
-    if (p) line += " " + std::to_string(p->x) + "," + std::to_string(p->y);
+    std::string line = name_;
+    line += '.';
+    line += what;
+    if (p) {
+      line += ' ';
+      line += std::to_string(p->x);
+      line += ',';
+      line += std::to_string(p->y);
+    }
     log_.push_back(line);
     // Find the hook by the handler's name (the first word).
     const std::string key = what.substr(0, what.find(' '));
