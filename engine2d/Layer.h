@@ -78,6 +78,11 @@ class Layer {
   const MouseCallbacks& handlers() const;
   LayerRef Ref() { return LayerRef(this); }
 
+  // Background colour (floats 0..1); a layer has a background only when alpha is above 0.0001.
+  void SetBackgroundColor(float r, float g, float b, float a) { bg_[0] = r, bg_[1] = g, bg_[2] = b, bg_[3] = a; }
+  bool HasBackground() const { return bg_[3] > 0.0001f; }
+  std::uint32_t BackgroundArgb() const { return ColorToArgb(bg_[0], bg_[1], bg_[2], bg_[3]); }
+
   // Visibility: the own value, and the walk up the parents.
   int GetVisible() const { return visible_; }
   bool IsVisible() const;
@@ -201,6 +206,7 @@ class Layer {
   Point childOffset_;
   int visible_ = 1;
   int enable_ = 1;
+  float bg_[4] = {0, 0, 0, 0};
   std::optional<Affine> transform_;
   std::unique_ptr<MouseCallbacks> callbacks_;
   std::shared_ptr<char> token_ = std::make_shared<char>(0);

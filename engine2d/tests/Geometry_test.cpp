@@ -91,3 +91,22 @@ TEST(Geometry, TransformsAndBoundingBoxes) {
 
 }  // namespace
 }  // namespace rk::e2d
+
+#include "engine2d/Layer.h"
+
+namespace rk::e2d {
+namespace {
+
+TEST(Geometry, LayerBackgroundThreshold) {
+  Layer l(static_cast<Scene*>(nullptr), Rect{0, 0, 10, 10});
+  struct Case { float a; bool has; } cases[] = {{0, false}, {0.00005f, false}, {0.5f, true}, {1.2f, true}};
+  for (const Case& c : cases) {
+    l.SetBackgroundColor(1, 0, 0, c.a);
+    EXPECT_EQ(l.HasBackground(), c.has) << c.a;
+  }
+  l.SetBackgroundColor(1.2f, -0.1f, 0.2f, 0.5f);
+  EXPECT_EQ(l.BackgroundArgb(), 0x80FF0033u);
+}
+
+}  // namespace
+}  // namespace rk::e2d
