@@ -25,7 +25,7 @@ class ICanvas {
   virtual Affine GetTransform() = 0;
   virtual void SetTransform(const Affine& m) = 0;
   // GBK text through a font (opaque to the core); 1 without font.
-  virtual std::int32_t DrawText(const void* font, const char* text, int count, const Rect& rect,
+  virtual std::int32_t DrawGbkText(const void* font, const char* text, int count, const Rect& rect,
                                 std::uint32_t format, std::uint32_t color) {
     return 1;
   }

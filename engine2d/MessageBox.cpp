@@ -151,10 +151,10 @@ void MessageBox::OnDraw(ICanvas& c) {
   if (icon_ == kMiAsk) DrawImageAt(c, ask_, {45, 58}, nullptr, 255);
   const BoxTextLines lines = LayoutBoxText(text_, scene() ? scene()->resources() : nullptr, font_);
   if (!lines.twoLines) {
-    c.DrawText(font_, text_.c_str(), -1, {85, 67, 427, 98}, 0, kBoxTextColor);
+    c.DrawGbkText(font_, text_.c_str(), -1, {85, 67, 427, 98}, 0, kBoxTextColor);
   } else {
-    c.DrawText(font_, text_.c_str(), static_cast<int>(lines.split), {85, 60, 427, 72}, 0, kBoxTextColor);
-    c.DrawText(font_, text_.c_str() + lines.split, -1, {85, 84, 427, 96}, 0, kBoxTextColor);
+    c.DrawGbkText(font_, text_.c_str(), static_cast<int>(lines.split), {85, 60, 427, 72}, 0, kBoxTextColor);
+    c.DrawGbkText(font_, text_.c_str() + lines.split, -1, {85, 84, 427, 96}, 0, kBoxTextColor);
   }
 }
 

@@ -67,7 +67,7 @@ void Button::OnMouse(ButtonState state, std::uint32_t, Point) {
 
 void Button::OnDraw(ICanvas& c) {
   DrawFrameAt(c, image_, static_cast<std::uint32_t>(state_), {0, 0}, nullptr, 255);
-  if (!caption_.empty()) c.DrawText(font_, caption_.c_str(), -1, {0, 0, Width(), Height()}, 0x25, textColor_);
+  if (!caption_.empty()) c.DrawGbkText(font_, caption_.c_str(), -1, {0, 0, Width(), Height()}, 0x25, textColor_);
 }
 
 void Button::OnLeftClick(std::uint32_t keys, Point p) {

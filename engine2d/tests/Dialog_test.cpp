@@ -246,7 +246,7 @@ TEST_F(BoxFixture, LongTextIsSplitAtTheLastCharacterThatFits) {
   MessageBox* box = owner->BoxOf(1);
   struct TextCanvas : test::RecordingCanvas {
     std::vector<std::string> texts;
-    std::int32_t DrawText(const void*, const char* t, int count, const Rect& r, std::uint32_t, std::uint32_t c) override {
+    std::int32_t DrawGbkText(const void*, const char* t, int count, const Rect& r, std::uint32_t, std::uint32_t c) override {
       texts.push_back(count < 0 ? std::string(t) : std::string(t, count));
       rects.push_back(r);
       return 0;

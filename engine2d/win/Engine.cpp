@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine2d/win/CoreRect.h"
 #include "engine2d/win/SpriteCanvas.h"
 #include "shared/Debug.h"
+#include "shared/TextCodec.h"
 
 namespace rk::e2d::win {
 
@@ -111,6 +113,8 @@ Engine::Engine(HINSTANCE instance, HWND host, const RECT& rect, const char* titl
     return;
   }
   ResetBackgrounds();
+  textureFolder_ = HostProgramFolder() + "\\TovraGameUIEngine\\Texture\\";
+  scene_.SetResources(this);
   root_ = std::make_unique<Layer>(&scene_, Rect{0, 0, w, h});
   scene_.SetRoot(root_.get());
   Engines().push_back(this);
@@ -128,6 +132,8 @@ Engine::~Engine() {
   ReleaseDib();
   scene_.SetRoot(nullptr);
   root_.reset();
+  fonts_.clear();
+  images_.clear();
   ReleaseSprite();
   ReleaseBackgrounds();
   ReleaseSurfaces();
@@ -238,6 +244,14 @@ void Engine::ReleaseSurfaces() {
 }
 
 void Engine::ReleaseBackgrounds() { Release(white_); }
+
+void Engine::ReleaseFonts() {
+  for (auto& f : fonts_) f->Lost();
+}
+
+void Engine::ResetFonts() {
+  for (auto& f : fonts_) f->Reset(device_);
+}
 
 void Engine::ResetBackgrounds() {
   if (!device_ || white_) return;
@@ -370,6 +384,46 @@ bool Engine::SnapShot(const char* path) {
   if (!device_ || !path) return false;
   IDirect3DSurface9* source = layered_ ? target_ : copy_;
   return source && SUCCEEDED(D3DXSaveSurfaceToFileA(path, D3DXIFF_PNG, source, nullptr, nullptr));
+}
+
+const ImageView* Engine::GetImage(const std::string& path, UINT across, UINT down) {
+  for (const auto& img : images_) {
+    if (img->path() == path && img->across() == (across ? across : 1) && img->down() == (down ? down : 1)) {
+      return img->view();
+    }
+  }
+  if (!device_) return nullptr;
+  const TextureFormat format = FileTextureFormat(device_->GetAvailableTextureMem() >> 20);
+  auto img = std::make_unique<Image>(device_, path, across, down, format);
+  if (!img->ok()) return nullptr;
+  images_.insert(images_.begin(), std::move(img));
+  return images_.front()->view();
+}
+
+win::Font* Engine::GetFont(int height, UINT width, UINT weight, int italic, const std::string& face) {
+  for (const auto& f : fonts_) {
+    if (f->key().Matches(height, width, weight, italic, face)) return f.get();
+  }
+  fonts_.insert(fonts_.begin(), std::make_unique<win::Font>(device_, FontKey{height, width, weight, italic, face}));
+  return fonts_.front().get();
+}
+
+const ImageView* Engine::TextureImage(std::string_view file, std::uint32_t across, std::uint32_t down) {
+  return GetImage(textureFolder_ + std::string(file), across, down);
+}
+
+const void* Engine::Font(int height, std::uint32_t weight, std::string_view face) {
+  return GetFont(height, 0, weight, 0, std::string(face))->font();
+}
+
+Size Engine::MeasureText(const void* font, std::string_view text) {
+  auto* f = static_cast<ID3DXFont*>(const_cast<void*>(font));
+  if (!f) return {};
+  const std::u16string wide = rk::GbkToUtf16(text);
+  RECT r{0, 0, 1, 1};
+  f->DrawTextW(nullptr, reinterpret_cast<const wchar_t*>(wide.c_str()), static_cast<INT>(wide.size()), &r,
+               DT_CALCRECT, 0xFFFFFF);
+  return {r.right - r.left, r.bottom - r.top};
 }
 
 LRESULT Engine::Handle(UINT msg, WPARAM w, LPARAM l) {

@@ -17,6 +17,8 @@
 #include "engine2d/EngineRules.h"
 #include "engine2d/Layer.h"
 #include "engine2d/Scene.h"
+#include "engine2d/WidgetResources.h"
+#include "engine2d/win/Images.h"
 
 namespace rk::e2d::win {
 
@@ -27,7 +29,7 @@ struct EngineSeams {
   std::function<HRESULT(HRESULT real)> cooperativeLevel;  // scripted TestCooperativeLevel
 };
 
-class Engine : public ISceneHost, public IDeviceParts {
+class Engine : public ISceneHost, public IDeviceParts, public IWidgetResources {
  public:
   Engine(HINSTANCE instance, HWND host, const RECT& rect, const char* title, bool layered,
          EngineIntervals intervals = {}, EngineSeams seams = {});
@@ -57,6 +59,21 @@ class Engine : public ISceneHost, public IDeviceParts {
 
   static Engine* FromWindow(HWND child);
 
+  // The caches: an entry matches by path (case-sensitive) and frame counts, a font by all its
+  // parameters (face case-sensitive); newest first. A failed image is not kept (null), a failed
+  // font is kept and returned.
+  const ImageView* GetImage(const std::string& path, UINT across, UINT down);
+  win::Font* GetFont(int height, UINT width, UINT weight, int italic, const std::string& face);
+  std::size_t CachedImages() const { return images_.size(); }
+  std::size_t CachedFonts() const { return fonts_.size(); }
+  // The texture folder of the widgets: <host folder>\TovraGameUIEngine\Texture\.
+  void SetTextureFolder(std::string folder) { textureFolder_ = std::move(folder); }
+
+  // IWidgetResources
+  const ImageView* TextureImage(std::string_view file, std::uint32_t across, std::uint32_t down) override;
+  const void* Font(int height, std::uint32_t weight, std::string_view face) override;
+  Size MeasureText(const void* font, std::string_view text) override;
+
   // ISceneHost
   void CaptureMouse() override { SetCapture(child_); }
   void ReleaseMouse() override { ReleaseCapture(); }
@@ -73,7 +90,7 @@ class Engine : public ISceneHost, public IDeviceParts {
   void ReleaseSprite() override;
   void ReleaseSurfaces() override;
   void ReleaseImages() override {}
-  void ReleaseFonts() override {}
+  void ReleaseFonts() override;
   void ReleaseBackgrounds() override;
   void ReleaseRenders() override {}
   void ReleaseDevice() override;
@@ -82,7 +99,7 @@ class Engine : public ISceneHost, public IDeviceParts {
   bool CreateSprite() override;
   void ResetRenders() override {}
   void ResetBackgrounds() override;
-  void ResetFonts() override {}
+  void ResetFonts() override;
   void ResetImages() override {}
   void RedrawRoot() override;
   void Present() override;
@@ -126,6 +143,9 @@ class Engine : public ISceneHost, public IDeviceParts {
   bool drawing_ = false;
   bool dirty_ = false;
   bool timers_ = false;
+  std::vector<std::unique_ptr<Image>> images_;
+  std::vector<std::unique_ptr<win::Font>> fonts_;
+  std::string textureFolder_;
 };
 
 }  // namespace rk::e2d::win

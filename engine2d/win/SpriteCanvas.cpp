@@ -28,20 +28,16 @@ std::int32_t SpriteCanvas::Draw(const ImageView& image, const Rect& src, float x
   return sprite_->Draw(texture, &r, nullptr, &pos, color);
 }
 
-Affine SpriteCanvas::GetTransform() {
-  D3DXMATRIX m;
-  D3DXMatrixIdentity(&m);
-  if (sprite_) sprite_->GetTransform(&m);
-  return ToAffine(m);
-}
+Affine SpriteCanvas::GetTransform() { return current_; }
 
 void SpriteCanvas::SetTransform(const Affine& m) {
+  current_ = m;
   if (!sprite_) return;
   const D3DXMATRIX d = ToMatrix(m);
   sprite_->SetTransform(&d);
 }
 
-std::int32_t SpriteCanvas::DrawText(const void* font, const char* text, int count, const Rect& rect,
+std::int32_t SpriteCanvas::DrawGbkText(const void* font, const char* text, int count, const Rect& rect,
                                     std::uint32_t format, std::uint32_t color) {
   auto* f = static_cast<ID3DXFont*>(const_cast<void*>(font));
   if (!f || !text) return 1;
@@ -57,6 +53,10 @@ void SpriteCanvas::BeginLayer(Layer& layer, const Rect& scissor, const Affine& m
   const RECT sr{scissor.left, scissor.top, scissor.right, scissor.bottom};
   device_->SetScissorRect(&sr);
   device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+  // Texels land on pixels one to one: point sampling keeps frames from bleeding into their
+  // neighbours at tile seams (the sprite's own linear filter samples across frame edges).
+  device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
   if (layer.HasBackground() && white_) {
     SetTransform(Affine::Scaling(static_cast<float>(layer.Width()), static_cast<float>(layer.Height())) * m);
     const RECT one{0, 0, 1, 1};

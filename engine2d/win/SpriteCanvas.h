@@ -21,7 +21,7 @@ class SpriteCanvas : public ICanvas, public ICompositionCanvas {
   std::int32_t Draw(const ImageView& image, const Rect& src, float x, float y, std::uint32_t color) override;
   Affine GetTransform() override;
   void SetTransform(const Affine& m) override;
-  std::int32_t DrawText(const void* font, const char* text, int count, const Rect& rect, std::uint32_t format,
+  std::int32_t DrawGbkText(const void* font, const char* text, int count, const Rect& rect, std::uint32_t format,
                         std::uint32_t color) override;
 
   void BeginLayer(Layer& layer, const Rect& scissor, const Affine& m) override;
@@ -33,6 +33,7 @@ class SpriteCanvas : public ICanvas, public ICompositionCanvas {
   ID3DXSprite* sprite_;
   IDirect3DTexture9* white_;
   D3DXMATRIX saved_{};
+  Affine current_;
 };
 
 }  // namespace rk::e2d::win
