@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,11 @@ class Clicks : public Layer {
     log_.push_back(name_ + " click " + std::to_string(p.x) + "," + std::to_string(p.y));
   }
   void OnKeyDown(std::uintptr_t w, std::intptr_t) override { log_.push_back(name_ + " key " + std::to_string(w)); }
+  void OnHotKey(int id) override { log_.push_back(name_ + " hotkey " + std::to_string(id)); }
+  void OnCopyData(std::uintptr_t, std::intptr_t l) override {
+    const auto* cds = reinterpret_cast<const COPYDATASTRUCT*>(l);
+    log_.push_back(name_ + " copydata " + std::to_string(cds ? cds->dwData : 0));
+  }
 
  private:
   std::vector<std::string>& log_;
@@ -169,6 +176,30 @@ TEST(Engine, InputReachesOnlyItsOwnEngine) {
   EXPECT_EQ(log[2], "b click 20,20");
   EXPECT_EQ(Engine::FromWindow(a.child()), &a);
   EXPECT_EQ(Engine::FromWindow(b.child()), &b);
+}
+
+TEST(Engine, HotKeysAndCopyData) {
+  Host h(0, 0, 200, 100);
+  Engine e(GetModuleHandleA(nullptr), h.hwnd, RECT{0, 0, 200, 100}, "keys", false, kSlow);
+  ASSERT_TRUE(e.HasDevice());
+  std::vector<std::string> log;
+  auto layer = std::make_unique<Clicks>(e.root(), Rect{0, 0, 10, 10}, log, "l");
+  ASSERT_TRUE(e.scene().RegistHotKey(layer.get(), 7, (MOD_CONTROL | MOD_ALT) << 8 | 'J'));
+  EXPECT_FALSE(e.scene().RegistHotKey(layer.get(), 7, (MOD_CONTROL | MOD_ALT) << 8 | 'J'));
+  // The system id is the atom of "<address>+7" plus 0x4000.
+  char name[32];
+  std::snprintf(name, sizeof name, "%08X+%d", static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(layer.get())), 7);
+  const ATOM atom = GlobalFindAtomA(name);
+  ASSERT_NE(atom, 0);
+  SendMessageA(e.child(), WM_HOTKEY, (atom + 0x4000) & 0xFFFF, 0);
+  COPYDATASTRUCT cds{42, 0, nullptr};
+  SendMessageA(e.child(), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&cds));
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0], "l hotkey 7");
+  EXPECT_EQ(log[1], "l copydata 42");
+  layer.reset();  // destruction unregisters the hot key and deletes its atom
+  EXPECT_EQ(GlobalFindAtomA(name), 0);
+  EXPECT_EQ(e.scene().HotKeyCount(), 0u);
 }
 
 }  // namespace
