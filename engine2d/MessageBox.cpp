@@ -17,7 +17,7 @@ const ImageView* Texture(Scene* scene, std::string_view file, std::uint32_t acro
 }
 
 // A button of the box at pt, sized by its image's frame (0x0 when the image failed).
-std::unique_ptr<Button> BoxButton(MessageBox* box, std::string_view file, Point pt) {
+std::unique_ptr<Button> BoxButton(MessageBoxLayer* box, std::string_view file, Point pt) {
   const ImageView* img = Texture(box->scene(), file, 1, 5);
   const Size s = img ? Size{img->grid.FrameWidth(), img->grid.FrameHeight()} : Size{};
   return std::make_unique<Button>(box, Rect{pt.x, pt.y, pt.x + s.cx, pt.y + s.cy}, img);
@@ -53,7 +53,7 @@ BoxTextLines LayoutBoxText(std::string_view text, IWidgetResources* res, const v
   return out;
 }
 
-MessageBox::MessageBox(OwnerLayer* owner)
+MessageBoxLayer::MessageBoxLayer(OwnerLayer* owner)
     : Dialog(owner, BoxRect(owner->Width(), owner->Height()), Texture(owner->scene(), "DlgBg.png", 3, 3)),
       owner_(owner) {
   if (IWidgetResources* res = scene() ? scene()->resources() : nullptr) {
@@ -70,14 +70,14 @@ MessageBox::MessageBox(OwnerLayer* owner)
   SetVisible(0, 1);
 }
 
-MessageBox::~MessageBox() {
+MessageBoxLayer::~MessageBoxLayer() {
   ok_.reset();
   cancel_.reset();
   yes_.reset();
   no_.reset();
 }
 
-Button* MessageBox::button(int answer) const {
+Button* MessageBoxLayer::button(int answer) const {
   switch (answer) {
     case kAnsOk: return ok_.get();
     case kAnsCancel: return cancel_.get();
@@ -87,7 +87,7 @@ Button* MessageBox::button(int answer) const {
   }
 }
 
-void MessageBox::ShowMessage(std::string_view text, int buttons, int icon) {
+void MessageBoxLayer::ShowMessage(std::string_view text, int buttons, int icon) {
   text_ = std::string(rk::GbkCut(text, 255));
   buttons_ = buttons;
   icon_ = icon;
@@ -103,7 +103,7 @@ void MessageBox::ShowMessage(std::string_view text, int buttons, int icon) {
   PopFromCenter();
 }
 
-void MessageBox::CancelShow() {
+void MessageBoxLayer::CancelShow() {
   LayerRef self(this);
   if (popping()) {
     HideNow();  // cancelled during the pop: hidden at once
@@ -113,7 +113,7 @@ void MessageBox::CancelShow() {
   if (self) CancelTopLock();
 }
 
-void MessageBox::Answer(int answer) {
+void MessageBoxLayer::Answer(int answer) {
   if (!popped()) return;  // answers count once the box has popped
   LayerRef self(this);
   Shrink();
@@ -121,12 +121,12 @@ void MessageBox::Answer(int answer) {
   if (self && owner_) SendMessageTo(owner_, kMsgBoxAnswered, static_cast<std::uintptr_t>(answer), 0);
 }
 
-void MessageBox::OnChar(std::uintptr_t w, std::intptr_t) {
+void MessageBoxLayer::OnChar(std::uintptr_t w, std::intptr_t) {
   const int answer = AnswerForChar(buttons_, w);
   if (answer >= 0) Answer(answer);
 }
 
-void MessageBox::OnMessage(Layer* sender, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) {
+void MessageBoxLayer::OnMessage(Layer* sender, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) {
   if (msg != kMsgClicked || !sender) return;
   for (int answer = kAnsOk; answer <= kAnsNo; ++answer) {
     if (sender == button(answer)) {
@@ -136,7 +136,7 @@ void MessageBox::OnMessage(Layer* sender, std::uint32_t msg, std::uintptr_t w, s
   }
 }
 
-void MessageBox::OnDraw(ICanvas& c) {
+void MessageBoxLayer::OnDraw(ICanvas& c) {
   Dialog::OnDraw(c);
   DrawImageAt(c, title_, {18, 15}, nullptr, 255);
   if (frame_) {
@@ -162,7 +162,7 @@ OwnerLayer::~OwnerLayer() {
   boxes_.clear();
 }
 
-MessageBox* OwnerLayer::BoxOf(int id) const {
+MessageBoxLayer* OwnerLayer::BoxOf(int id) const {
   for (std::size_t i = 0; i < ids_.size(); ++i) {
     if (ids_[i] == id && id != 0) return boxes_[i].get();
   }
@@ -177,7 +177,7 @@ int OwnerLayer::PopMsgBox(std::string_view text, int buttons, int icon, int id) 
   } else if (std::find(ids_.begin(), ids_.end(), id) != ids_.end()) {
     return 0;
   }
-  MessageBox* box = nullptr;
+  MessageBoxLayer* box = nullptr;
   for (std::size_t i = 0; i < ids_.size(); ++i) {
     if (ids_[i] == 0) {
       ids_[i] = id;
@@ -187,7 +187,7 @@ int OwnerLayer::PopMsgBox(std::string_view text, int buttons, int icon, int id) 
   }
   if (!box) {
     ids_.push_back(id);
-    boxes_.push_back(std::make_unique<MessageBox>(this));
+    boxes_.push_back(std::make_unique<MessageBoxLayer>(this));
     box = boxes_.back().get();
   }
   waiting_.push_back(id);
@@ -197,7 +197,7 @@ int OwnerLayer::PopMsgBox(std::string_view text, int buttons, int icon, int id) 
 
 void OwnerLayer::LockLastWaiting() {
   if (waiting_.empty() || !scene()) return;
-  if (MessageBox* box = BoxOf(waiting_.back())) scene()->SetLockLayer(box);
+  if (MessageBoxLayer* box = BoxOf(waiting_.back())) scene()->SetLockLayer(box);
 }
 
 void OwnerLayer::CancelMsgBox(const int* ids, int count) {

@@ -35,10 +35,10 @@ BoxTextLines LayoutBoxText(std::string_view text, IWidgetResources* res, const v
 
 class OwnerLayer;
 
-class MessageBox : public Dialog {
+class MessageBoxLayer : public Dialog {
  public:
-  explicit MessageBox(OwnerLayer* owner);
-  ~MessageBox() override;
+  explicit MessageBoxLayer(OwnerLayer* owner);
+  ~MessageBoxLayer() override;
 
   void ShowMessage(std::string_view text, int buttons, int icon);
   void CancelShow();
@@ -77,7 +77,7 @@ class OwnerLayer : public Layer {
   void CancelMsgBox(const int* ids, int count);
   const std::vector<int>& waiting() const { return waiting_; }
   std::size_t BoxCount() const { return boxes_.size(); }
-  MessageBox* BoxOf(int id) const;
+  MessageBoxLayer* BoxOf(int id) const;
 
   void OnMessage(Layer* sender, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) override;
   virtual void OnMsgBoxBtOk(int id) {}
@@ -88,7 +88,7 @@ class OwnerLayer : public Layer {
 
  private:
   void LockLastWaiting();
-  std::vector<std::unique_ptr<MessageBox>> boxes_;
+  std::vector<std::unique_ptr<MessageBoxLayer>> boxes_;
   std::vector<int> ids_;
   std::vector<int> waiting_;
   int nextId_ = -1;

@@ -143,7 +143,7 @@ TEST_F(BoxFixture, AutomaticIdsAndRefusals) {
 
 TEST_F(BoxFixture, EnterAnswersTheDefaultButtonOnceThePopEnded) {
   const int id = owner->PopMsgBox("text", kMbCancel, kMiAsk, 3);
-  MessageBox* box = owner->BoxOf(3);
+  MessageBoxLayer* box = owner->BoxOf(3);
   EXPECT_EQ(box->rect(), (Rect{-35, 65, 435, 235}));
   scene.Char(13, 0);  // before the pop ends nothing answers (no lock yet: focus is elsewhere)
   box->OnChar(13, 0);
@@ -169,7 +169,7 @@ TEST_F(BoxFixture, KeysAndButtonsOfEachKind) {
   for (const Case& c : cases) EXPECT_EQ(AnswerForChar(c.buttons, c.ch), c.answer) << c.buttons << " " << c.ch;
   owner->PopMsgBox("q", kMbYesNo, kMiNone, 1);
   Pop();
-  MessageBox* box = owner->BoxOf(1);
+  MessageBoxLayer* box = owner->BoxOf(1);
   EXPECT_EQ(box->button(kAnsYes)->GetVisible(), 1);
   EXPECT_EQ(box->button(kAnsOk)->GetVisible(), 0);
   // Click No: box at (-35, 65), No at (348, 98) in the box.
@@ -216,7 +216,7 @@ TEST_F(BoxFixture, AHandlerPoppingABox) {
 TEST_F(BoxFixture, CancelDuringThePopHidesAtOnceAndReuseStopsAShrink) {
   owner->PopMsgBox("one", kMbOk, kMiNone, 1);
   Tick(2);
-  MessageBox* box = owner->BoxOf(1);
+  MessageBoxLayer* box = owner->BoxOf(1);
   const int ids[] = {1};
   owner->CancelMsgBox(ids, 1);
   EXPECT_EQ(box->GetVisible(), 0);
@@ -243,7 +243,7 @@ TEST_F(BoxFixture, CancelDuringThePopHidesAtOnceAndReuseStopsAShrink) {
 TEST_F(BoxFixture, LongTextIsSplitAtTheLastCharacterThatFits) {
   res.pxPerByte = 10;  // 40 bytes measure 400 px
   owner->PopMsgBox("ab中文cdefghijklmnopqrstuvwxyz0123456789AB", kMbOk, kMiInfo, 1);
-  MessageBox* box = owner->BoxOf(1);
+  MessageBoxLayer* box = owner->BoxOf(1);
   struct TextCanvas : test::RecordingCanvas {
     std::vector<std::string> texts;
     std::int32_t DrawGbkText(const void*, const char* t, int count, const Rect& r, std::uint32_t, std::uint32_t c) override {
