@@ -394,7 +394,8 @@ const ImageView* Engine::GetImage(const std::string& path, UINT across, UINT dow
   }
   if (!device_) return nullptr;
   const TextureFormat format = FileTextureFormat(device_->GetAvailableTextureMem() >> 20);
-  auto img = std::make_unique<Image>(device_, path, across, down, format);
+  auto img = std::make_unique<Image>(device_, path, across, down, format,
+                                     seams_.vault ? seams_.vault : TileVault::GetInstance());
   if (!img->ok()) return nullptr;
   images_.insert(images_.begin(), std::move(img));
   return images_.front()->view();

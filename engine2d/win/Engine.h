@@ -27,6 +27,7 @@ struct EngineSeams {
   std::function<void(const std::string& text)> failureBox;  // default: MessageBoxA(nullptr, text, nullptr, MB_OK)
   bool failCreateDevice = false;
   std::function<HRESULT(HRESULT real)> cooperativeLevel;  // scripted TestCooperativeLevel
+  TileVault* vault = nullptr;                              // default: the host folder's store
 };
 
 class Engine : public ISceneHost, public IDeviceParts, public IWidgetResources {

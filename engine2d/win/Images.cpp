@@ -4,20 +4,39 @@
 
 namespace rk::e2d::win {
 
-Image::Image(IDirect3DDevice9* device, const std::string& path, UINT across, UINT down, TextureFormat format)
+Image::Image(IDirect3DDevice9* device, const std::string& path, UINT across, UINT down, TextureFormat format,
+             TileVault* vault)
     : path_(path) {
   view_.grid = FrameGrid(0, 0, across, down);
   if (!device || !ImagePathFits(path)) return;
-  D3DXIMAGE_INFO info{};
-  if (FAILED(D3DXGetImageInfoFromFileA(path.c_str(), &info))) return;
   const D3DFORMAT fmt = format == TextureFormat::kA8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_DXT5;
-  for (UINT size : {static_cast<UINT>(D3DX_DEFAULT_NONPOW2), static_cast<UINT>(D3DX_DEFAULT)}) {
-    if (SUCCEEDED(D3DXCreateTextureFromFileExA(device, path.c_str(), size, size, 1, 0, fmt, D3DPOOL_MANAGED,
-                                               D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0x00FFFFFF, nullptr, nullptr,
-                                               &texture_))) {
-      break;
+  const UINT sizes[2] = {static_cast<UINT>(D3DX_DEFAULT_NONPOW2), static_cast<UINT>(D3DX_DEFAULT)};
+  D3DXIMAGE_INFO info{};
+  if (SUCCEEDED(D3DXGetImageInfoFromFileA(path.c_str(), &info))) {
+    for (UINT size : sizes) {
+      if (SUCCEEDED(D3DXCreateTextureFromFileExA(device, path.c_str(), size, size, 1, 0, fmt, D3DPOOL_MANAGED,
+                                                 D3DX_FILTER_NONE, D3DX_FILTER_NONE, 0x00FFFFFF, nullptr, nullptr,
+                                                 &texture_))) {
+        break;
+      }
+      texture_ = nullptr;
     }
-    texture_ = nullptr;
+  }
+  if (!texture_ && vault) {
+    GameDataInfo data;
+    const int handle = vault->LockData(path.c_str(), data);
+    if (handle < 0) return;
+    if (SUCCEEDED(D3DXGetImageInfoFromFileInMemory(data.data, data.size, &info))) {
+      for (UINT size : sizes) {
+        if (SUCCEEDED(D3DXCreateTextureFromFileInMemoryEx(device, data.data, data.size, size, size, 1, 0, fmt,
+                                                          D3DPOOL_MANAGED, D3DX_FILTER_NONE, D3DX_FILTER_NONE,
+                                                          0x00FFFFFF, nullptr, nullptr, &texture_))) {
+          break;
+        }
+        texture_ = nullptr;
+      }
+    }
+    vault->UnLockData(handle);
   }
   if (!texture_) return;
   view_.texture = texture_;

@@ -8,14 +8,16 @@
 
 #include "engine2d/DrawPlan.h"
 #include "engine2d/EngineRules.h"
+#include "engine2d/win/TileVault.h"
 
 namespace rk::e2d::win {
 
 class Image {
  public:
   // A file image of across x down frames: NONPOW2 first, then the default size; pixels of exactly
-  // 0x00FFFFFF become transparent black.
-  Image(IDirect3DDevice9* device, const std::string& path, UINT across, UINT down, TextureFormat format);
+  // 0x00FFFFFF become transparent black. A file that does not load is asked of the store.
+  Image(IDirect3DDevice9* device, const std::string& path, UINT across, UINT down, TextureFormat format,
+        TileVault* vault);
   ~Image();
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;

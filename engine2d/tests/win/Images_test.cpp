@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 
 #include "engine2d/DrawPlan.h"
+#include "engine2d/TilePack.h"
 #include "engine2d/win/Engine.h"
 
 namespace rk::e2d::win {
@@ -91,6 +94,45 @@ TEST(EngineImages, TilesFramesColourKeyAndCaches) {
   EXPECT_EQ(at(69, 19), 0xFF0000FFu);
   EXPECT_TRUE(e.SnapShot(RK_TEST_ARTIFACTS "engine2d_images.png"));
   DeleteFileA(path.c_str());
+}
+
+TEST(EngineImages, AMissingFileComesFromAPackWithTheSameFrames) {
+  Host host;
+  char tmp[MAX_PATH];
+  GetTempPathA(MAX_PATH, tmp);
+  const std::string base = std::string(tmp) + "rk_vault";
+  CreateDirectoryA(base.c_str(), nullptr);
+  CreateDirectoryA((base + "\\TileVault").c_str(), nullptr);
+  TileVault vault(base + "\\TileVault", base);
+  EngineSeams seams;
+  seams.vault = &vault;
+  Engine e(GetModuleHandleA(nullptr), host.hwnd, RECT{0, 0, 200, 100}, "vault", true, EngineIntervals{1000, 1000},
+           seams);
+  ASSERT_TRUE(e.HasDevice());
+  const std::string made = MakeFrames(e.device());
+  ASSERT_FALSE(made.empty());
+  std::ifstream in(made, std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  DeleteFileA(made.c_str());
+  auto write = [&](const std::string& name, const std::string& bytes) {
+    std::ofstream(base + "\\TileVault\\" + name, std::ios::binary) << bytes;
+  };
+  write("a.pak", TilePack::Build({{"Texture\\frames.png", "not a picture"}}));
+  write("b.pak", TilePack::Build({{"texture/FRAMES.png", png}}));  // later pack wins
+  write("c.pak", "broken pack");                                      // skipped
+  const ImageView* img = e.GetImage(base + "\\Texture\\frames.png", 3, 1);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->grid.width, 30);
+  EXPECT_EQ(img->grid.height, 20);
+  EXPECT_EQ(img->grid.FrameWidth(), 10);
+  Drawing d(e.root(), Rect{0, 0, 200, 100}, [&](ICanvas& c) { DrawFrameAt(c, img, 2, {0, 0}, nullptr, 255); });
+  d.UpdateLayer(nullptr);
+  EXPECT_EQ(e.ReadPicture()[5 * 200 + 5], 0xFF0000FFu);
+  EXPECT_EQ(e.GetImage(base + "\\Texture\\none.png", 1, 1), nullptr);
+  for (const char* n : {"a.pak", "b.pak", "c.pak"}) DeleteFileA((base + "\\TileVault\\" + n).c_str());
+  RemoveDirectoryA((base + "\\TileVault").c_str());
+  RemoveDirectoryA(base.c_str());
 }
 
 TEST(EngineImages, ChineseTextThroughTheFontCache) {
