@@ -52,10 +52,20 @@ void Layer::DetachChild(Layer* child) {
   if (child->scene_) child->scene_->Forget(child);
   const std::vector<Layer*> kids = child->children_;
   child->children_.clear();
-  child->hitDirty_ = true;
+  child->ChildrenChanged();
   for (Layer* grandchild : kids) child->DetachChild(grandchild);
   child->parent_ = nullptr;
   child->ReleaseBackground();
+}
+
+void Layer::Touched() {
+  if (parent_) parent_->hitDirty_ = true;
+  if (scene_) scene_->InvalidateHitIndex();
+}
+
+void Layer::SetChildOffset(Point p) {
+  childOffset_ = p;
+  if (scene_) scene_->InvalidateHitIndex();
 }
 
 bool Layer::IsVisible() const {
@@ -188,7 +198,7 @@ int Layer::MoveSubLayerTo(Layer* layer, std::uint32_t index) {
   if (to == static_cast<std::size_t>(old)) return old;
   children_.erase(children_.begin() + old);
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(to), layer);
-  hitDirty_ = true;
+  ChildrenChanged();
   UpdateLayer(nullptr);
   return old;
 }
@@ -197,7 +207,7 @@ void Layer::SwapSubLayer(Layer* a, Layer* b) {
   const int ia = GetSubLayerIndex(a), ib = GetSubLayerIndex(b);
   if (ia >= 0 && ib >= 0) {
     std::swap(children_[ia], children_[ib]);
-    hitDirty_ = true;
+    ChildrenChanged();
   }
   UpdateLayer(nullptr);
 }

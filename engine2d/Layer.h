@@ -69,7 +69,7 @@ class Layer {
   std::int32_t Height() const { return rect_.Height(); }
   Point rootOffset() const { return rootOffset_; }
   Point childOffset() const { return childOffset_; }
-  void SetChildOffset(Point p) { childOffset_ = p; }
+  void SetChildOffset(Point p);
   // The callbacks to set (made on first use); handlers() reads them without making them.
   MouseCallbacks& callbacks() {
     if (!callbacks_) callbacks_ = std::make_unique<MouseCallbacks>();
@@ -181,9 +181,7 @@ class Layer {
   void AttachTo(Layer* parent);
   void DetachChild(Layer* child);
   // The parent's hit cache no longer matches this layer's rectangle, visibility or children.
-  void Touched() {
-    if (parent_) parent_->hitDirty_ = true;
-  }
+  void Touched();
   void ChildrenChanged() {
     hitDirty_ = true;
     Touched();
@@ -196,6 +194,10 @@ class Layer {
   std::vector<Layer*> hitLayers_;
   std::vector<char> hitLeaf_;
   bool hitAllLeaves_ = true;
+  // Place in the scene's hit index and the first place of its subtree there, valid while
+  // indexGeneration_ is the scene's current one.
+  std::int32_t indexPos_ = -1, indexStart_ = -1;
+  std::uint64_t indexGeneration_ = 0;
   bool hitDirty_ = true;
 
   Scene* scene_ = nullptr;
@@ -212,6 +214,7 @@ class Layer {
   std::shared_ptr<char> token_ = std::make_shared<char>(0);
   bool detached_ = false;
   friend class LayerRef;
+  friend class Scene;
 };
 
 // Composition of the subtree of root into the dirty rectangle clip (target coordinates): every

@@ -17,6 +17,11 @@ Scene::~Scene() {
 
 bool Scene::Allowed(const Layer* layer) const {
   if (!lock_) return true;
+  if (layer && !hitIndexDirty_ && indexedRoot_ == root_ && layer->indexGeneration_ == indexGeneration_ &&
+      lock_->indexGeneration_ == indexGeneration_) {
+    // Both in the fresh index: a subtree is one run of it, ending at its own layer.
+    return layer->indexPos_ >= lock_->indexStart_ && layer->indexPos_ <= lock_->indexPos_;
+  }
   // A sub-layer at any depth of the lock: the lock is one of its ancestors (the walk up is as long
   // as the hit test's walk down, where a search of the lock's subtree would visit all of it).
   for (const Layer* l = layer; l; l = l->parent()) {
@@ -25,10 +30,44 @@ bool Scene::Allowed(const Layer* layer) const {
   return false;
 }
 
+void Scene::IndexSubtree(Layer* layer, Point shift) {
+  // shift: what turns a client point into the point in this layer's parent's coordinates.
+  const Point inner{shift.x - layer->rect_.left + layer->childOffset_.x,
+                    shift.y - layer->rect_.top + layer->childOffset_.y};
+  layer->indexStart_ = static_cast<std::int32_t>(hitLayers_.size());
+  for (Layer* child : layer->children_) {
+    if (child->visible_ != 0) IndexSubtree(child, inner);
+  }
+  layer->indexPos_ = static_cast<std::int32_t>(hitLayers_.size());
+  layer->indexGeneration_ = indexGeneration_;
+  hitRects_.push_back(layer->rect_.Offset(-shift.x, -shift.y));
+  hitLayers_.push_back(layer);
+}
+
+void Scene::RebuildHitIndex() {
+  ++indexGeneration_;  // the places of the old index (some of its layers may be gone) expire
+  hitRects_.clear();
+  hitLayers_.clear();
+  if (root_ && root_->visible_ != 0) IndexSubtree(root_, {0, 0});
+  indexedRoot_ = root_;
+  hitIndexDirty_ = false;
+}
+
+Layer* Scene::HitTest(Point p, Point* local) {
+  if (hitIndexDirty_ || indexedRoot_ != root_) RebuildHitIndex();
+  const Rect* rects = hitRects_.data();
+  const std::size_t n = hitRects_.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (!rects[k].Contains(p)) continue;
+    if (local) *local = {p.x - rects[k].left, p.y - rects[k].top};
+    return hitLayers_[k];
+  }
+  return nullptr;
+}
+
 bool Scene::Hit(Point p, LayerRef& hit, Point& local) {
-  Layer* h = nullptr;
   local = {};
-  if (!root_->PointIn(p, h, &local)) h = nullptr;
+  Layer* h = HitTest(p, &local);
   hit = LayerRef(h);
   return h != nullptr;
 }

@@ -92,6 +92,10 @@ class Scene {
   // A layer being destroyed.
   void Forget(Layer* layer);
 
+  // The hit test from the root through the scene's index: the same result as the root's PointIn.
+  Layer* HitTest(Point p, Point* local);
+  void InvalidateHitIndex() { hitIndexDirty_ = true; }
+
  private:
   struct HotKeyEntry {
     std::uint16_t systemId;
@@ -100,7 +104,17 @@ class Scene {
     int id;
   };
   bool Hit(Point p, LayerRef& hit, Point& local);
+  void RebuildHitIndex();
+  void IndexSubtree(Layer* layer, Point shift);
 
+  // Every visible layer of the root's tree in the order the hit test visits them (sub-layers by
+  // index before their parent, hidden subtrees left out), each with its rectangle in client
+  // coordinates: the first that holds the point is the hit.
+  std::vector<Rect> hitRects_;
+  std::vector<Layer*> hitLayers_;
+  bool hitIndexDirty_ = true;
+  Layer* indexedRoot_ = nullptr;
+  std::uint64_t indexGeneration_ = 1;
   ISceneHost& host_;
   LayerTimers timers_;
   Layer* root_ = nullptr;

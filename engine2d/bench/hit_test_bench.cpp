@@ -54,14 +54,17 @@ struct World {
         const int x = (i % 100) * 10, y = (i / 100) * 10;
         layers.push_back(std::make_unique<Counting>(parent, Rect{x, y, x + 10, y + 10}));
       }
-      for (Layer* l : parent->children()) flat.push_back(l->rect());
+      for (Layer* l : parent->children()) flat.push_back(l->rect());  // the lock's offset is 0
     } else {
-      // Every layer covers its parent: a hit descends the whole chain to the deepest layer.
+      // Each layer one pixel inside its parent on the right and bottom edges: the deeper, the
+      // smaller, so points near the far edges are held only by the outer layers.
       for (int i = 0; i < kLayers; ++i) {
-        layers.push_back(std::make_unique<Counting>(parent, Rect{0, 0, 1000, 1000}));
+        const int size = 1000 - i / 20;
+        layers.push_back(std::make_unique<Counting>(parent, Rect{0, 0, size, size}));
         parent = layers.back().get();
-        flat.push_back({0, 0, 1000, 1000});
       }
+      // The hit order: the deepest first.
+      for (auto it = layers.rbegin(); it != layers.rend() && it->get() != lock; ++it) flat.push_back((*it)->rect());
     }
     if (locked) scene.SetLockLayer(lock);
     std::mt19937 rng(7);
@@ -75,11 +78,10 @@ World& Get(bool deep, bool locked) {
   return worlds[(deep ? 2 : 0) + (locked ? 1 : 0)];
 }
 
-// Flat: the first rectangle that holds the point. Deep: the last (innermost) of the nested ones
-// that hold it, so the scan visits all of them as the descent does.
+// The anchor: the first of the same rectangles, in the order the hit test visits them, that holds
+// the point.
 void BM_FlatScan(benchmark::State& state) {
-  const bool deep = state.range(0) != 0;
-  World& w = Get(deep, state.range(1) != 0);
+  World& w = Get(state.range(0) != 0, state.range(1) != 0);
   std::size_t i = 0;
   for (auto _ : state) {
     const Point p = w.points[i++ & 1023];
@@ -87,8 +89,6 @@ void BM_FlatScan(benchmark::State& state) {
     for (std::size_t k = 0; k < w.flat.size(); ++k) {
       if (w.flat[k].Contains(p)) {
         hit = k;
-        if (!deep) break;
-      } else if (deep) {
         break;
       }
     }
@@ -96,7 +96,18 @@ void BM_FlatScan(benchmark::State& state) {
   }
 }
 
+// The engine's hit test (the scene's index of the tree).
 void BM_HitTest(benchmark::State& state) {
+  World& w = Get(state.range(0) != 0, state.range(1) != 0);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Point local;
+    benchmark::DoNotOptimize(w.scene.HitTest(w.points[i++ & 1023], &local));
+  }
+}
+
+// The tree's own walk (a layer's PointIn), for comparison.
+void BM_TreeWalk(benchmark::State& state) {
   World& w = Get(state.range(0) != 0, state.range(1) != 0);
   std::size_t i = 0;
   for (auto _ : state) {
@@ -116,6 +127,7 @@ void BM_DispatchMove(benchmark::State& state) {
 #define CASES ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->ArgNames({"deep", "lock"})
 BENCHMARK(BM_FlatScan) CASES;
 BENCHMARK(BM_HitTest) CASES;
+BENCHMARK(BM_TreeWalk) CASES;
 BENCHMARK(BM_DispatchMove) CASES;
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine2d/Layer.h"
 
+#include <random>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -214,6 +216,65 @@ TEST(LayerTree, RedrawAskedDuringCompositionIsDrawnRightAfter) {
   };
   a->UpdateLayer(nullptr);
   EXPECT_THAT(f.host.composed, ElementsAre(Rect{0, 0, 10, 10}, Rect{100, 100, 110, 110}));
+}
+
+}  // namespace
+}  // namespace rk::e2d
+
+namespace rk::e2d {
+namespace {
+
+// The scene's hit index against the tree's own walk, on random trees and after random changes.
+TEST(LayerTree, HitIndexAgreesWithTheTreeWalk) {
+  std::mt19937 rng(11);
+  auto r = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+  for (int round = 0; round < 20; ++round) {
+    test::SceneFixture f;
+    f.root->SetChildOffset({r(-5, 5), r(-5, 5)});
+    std::vector<std::unique_ptr<test::LogLayer>> layers;
+    for (int i = 0; i < 120; ++i) {
+      Layer* parent = layers.empty() || r(0, 3) == 0 ? static_cast<Layer*>(f.root.get())
+                                                     : layers[static_cast<std::size_t>(r(0, static_cast<int>(layers.size()) - 1))].get();
+      const int x = r(-50, 350), y = r(-50, 250);
+      layers.push_back(f.Make("n", parent, {x, y, x + r(0, 120), y + r(0, 120)}));
+      if (r(0, 9) == 0) layers.back()->SetVisible(0, 0);
+      if (r(0, 9) == 0) layers.back()->SetChildOffset({r(-20, 20), r(-20, 20)});
+    }
+    for (int step = 0; step < 60; ++step) {
+      for (int k = 0; k < 40; ++k) {
+        const Point p{r(-60, 460), r(-60, 360)};
+        Layer* walked = nullptr;
+        Point walkedLocal, indexedLocal;
+        if (!f.root->PointIn(p, walked, &walkedLocal)) walked = nullptr;
+        Layer* indexed = f.scene.HitTest(p, &indexedLocal);
+        ASSERT_EQ(indexed, walked) << "round " << round << " step " << step;
+        if (walked) ASSERT_EQ(indexedLocal, walkedLocal);
+      }
+      // The lock check through the index agrees with the subtree search.
+      Layer* lock = layers[static_cast<std::size_t>(r(0, static_cast<int>(layers.size()) - 1))].get();
+      if (lock) {
+        f.scene.SetLockLayer(lock);
+        for (int k = 0; k < 20; ++k) {
+          Layer* h = f.scene.HitTest({r(-60, 460), r(-60, 360)}, nullptr);
+          ASSERT_EQ(f.scene.Allowed(h), h && (h == lock || lock->IsSubLayer(h)));
+        }
+        for (const auto& l : layers) {
+          if (l) ASSERT_EQ(f.scene.Allowed(l.get()), l.get() == lock || lock->IsSubLayer(l.get()));
+        }
+        f.scene.CancelLockLayer(lock);
+      }
+      auto& victim = layers[static_cast<std::size_t>(r(0, static_cast<int>(layers.size()) - 1))];
+      if (!victim) continue;
+      switch (r(0, 5)) {
+        case 0: victim->SetPos({r(-50, 350), r(-50, 250)}); break;
+        case 1: victim->SetVisible(victim->GetVisible() ? 0 : 1, 0); break;
+        case 2: if (victim->parent()) victim->parent()->MoveSubLayerTo(victim.get(), static_cast<std::uint32_t>(r(0, 5))); break;
+        case 3: victim.reset(); break;
+        case 4: victim->SetChildOffset({r(-20, 20), r(-20, 20)}); break;
+        default: victim->SetRectNU({r(-50, 350), r(-50, 250), r(0, 400), r(0, 300)}); break;
+      }
+    }
+  }
 }
 
 }  // namespace
