@@ -248,7 +248,9 @@ TEST(LayerTree, HitIndexAgreesWithTheTreeWalk) {
         if (!f.root->PointIn(p, walked, &walkedLocal)) walked = nullptr;
         Layer* indexed = f.scene.HitTest(p, &indexedLocal);
         ASSERT_EQ(indexed, walked) << "round " << round << " step " << step;
-        if (walked) ASSERT_EQ(indexedLocal, walkedLocal);
+        if (walked) {
+          ASSERT_EQ(indexedLocal, walkedLocal);
+        }
       }
       // The lock check through the index agrees with the subtree search.
       Layer* lock = layers[static_cast<std::size_t>(r(0, static_cast<int>(layers.size()) - 1))].get();
@@ -259,7 +261,9 @@ TEST(LayerTree, HitIndexAgreesWithTheTreeWalk) {
           ASSERT_EQ(f.scene.Allowed(h), h && (h == lock || lock->IsSubLayer(h)));
         }
         for (const auto& l : layers) {
-          if (l) ASSERT_EQ(f.scene.Allowed(l.get()), l.get() == lock || lock->IsSubLayer(l.get()));
+          if (l) {
+            ASSERT_EQ(f.scene.Allowed(l.get()), l.get() == lock || lock->IsSubLayer(l.get()));
+          }
         }
         f.scene.CancelLockLayer(lock);
       }
