@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine2d/Scene.h"
+#include "tests/support/BenchTiming.h"
 
 namespace {
 
@@ -80,33 +81,48 @@ World& Get(bool deep, bool locked) {
 
 // The anchor: the first of the same rectangles, in the order the hit test visits them, that holds
 // the point.
-void BM_FlatScan(benchmark::State& state) {
+std::size_t FlatScan(const World& w, const Point& p) {
+  for (std::size_t k = 0; k < w.flat.size(); ++k)
+    if (w.flat[k].Contains(p)) return k;
+  return w.flat.size();
+}
+
+// Ours and the flat scan over the same 256 points in each iteration, timed apart.
+template <class F>
+void Compare(benchmark::State& state, F&& ours, const char* label) {
   World& w = Get(state.range(0) != 0, state.range(1) != 0);
+  double oursSeconds = 0, anchorSeconds = 0;
   std::size_t i = 0;
   for (auto _ : state) {
-    const Point p = w.points[i++ & 1023];
-    std::size_t hit = w.flat.size();
-    for (std::size_t k = 0; k < w.flat.size(); ++k) {
-      if (w.flat[k].Contains(p)) {
-        hit = k;
-        break;
-      }
-    }
-    benchmark::DoNotOptimize(hit);
+    const std::size_t first = i;
+    oursSeconds += rk::bench::SecondsOf([&] {
+      for (int k = 0; k < 256; ++k) ours(w, w.points[i++ & 1023]);
+    });
+    i = first;
+    anchorSeconds += rk::bench::SecondsOf([&] {
+      for (int k = 0; k < 256; ++k) benchmark::DoNotOptimize(FlatScan(w, w.points[i++ & 1023]));
+    });
   }
+  const double n = 256.0 * static_cast<double>(state.iterations());
+  state.counters["ours"] = oursSeconds / n;
+  state.counters["anchor"] = anchorSeconds / n;
+  state.SetLabel(label);
 }
 
 // The engine's hit test (the scene's index of the tree).
 void BM_HitTest(benchmark::State& state) {
-  World& w = Get(state.range(0) != 0, state.range(1) != 0);
-  std::size_t i = 0;
-  for (auto _ : state) {
+  Compare(state, [](World& w, const Point& p) {
     Point local;
-    benchmark::DoNotOptimize(w.scene.HitTest(w.points[i++ & 1023], &local));
-  }
+    benchmark::DoNotOptimize(w.scene.HitTest(p, &local));
+  }, "s/point; flat scan; <= 2");
 }
 
-// The tree's own walk (a layer's PointIn), for comparison.
+// A mouse move dispatched through the engine's rules.
+void BM_DispatchMove(benchmark::State& state) {
+  Compare(state, [](World& w, const Point& p) { w.scene.MouseMove(0, p); }, "s/move; flat scan; <= 2");
+}
+
+// The tree's own walk (a layer's PointIn), for comparison only.
 void BM_TreeWalk(benchmark::State& state) {
   World& w = Get(state.range(0) != 0, state.range(1) != 0);
   std::size_t i = 0;
@@ -118,18 +134,10 @@ void BM_TreeWalk(benchmark::State& state) {
   }
 }
 
-void BM_DispatchMove(benchmark::State& state) {
-  World& w = Get(state.range(0) != 0, state.range(1) != 0);
-  std::size_t i = 0;
-  for (auto _ : state) w.scene.MouseMove(0, w.points[i++ & 1023]);
-}
-
 #define CASES ->Args({0, 0})->Args({0, 1})->Args({1, 0})->Args({1, 1})->ArgNames({"deep", "lock"})
-BENCHMARK(BM_FlatScan) CASES;
 BENCHMARK(BM_HitTest) CASES;
 BENCHMARK(BM_TreeWalk) CASES;
 BENCHMARK(BM_DispatchMove) CASES;
 
 }  // namespace
 
-BENCHMARK_MAIN();
