@@ -1,0 +1,43 @@
+// The C exports of LumoGameEngine.dll (undecorated, __cdecl) and the C++ forms of the re-anchoring
+// functions. Hosts built with the same toolchain link the import library; others look the names up.
+#pragma once
+#include <windows.h>
+
+#include "engine2d/include/LumoGeometry.h"
+
+#ifdef LUMO_BUILDING_ENGINE
+#define LUMO_C_API extern "C" __declspec(dllexport)
+#else
+#define LUMO_C_API extern "C" __declspec(dllimport)
+#endif
+
+// The host program's folder (the process's executable), without a trailing backslash; GBK.
+LUMO_C_API char g_szBaseDirect[260];
+
+// Re-anchoring of a child rectangle when its container changes size from (oldW, oldH) to
+// (newW, newH). Absolute anchors: 1 right, 2 bottom, 3 both. Relative anchors 0..8: top-left ..
+// bottom-right, the anchored point scaled. Compound: 0 horizontal centre scaled, 1 vertical centre
+// scaled, 2 horizontal centre scaled and moved down, 3 moved right and vertical centre scaled.
+// A null rect does nothing.
+LUMO_C_API void __cdecl LumoMapRectAbsolute(int oldW, int oldH, int newW, int newH, RECT* rect, int anchor);
+LUMO_C_API void __cdecl LumoMapRectRelative(int oldW, int oldH, int newW, int newH, RECT* rect, int anchor);
+LUMO_C_API void __cdecl LumoMapRectCompound(int oldW, int oldH, int newW, int newH, RECT* rect, int anchor);
+
+enum MapAbsoluteAnchor { MapAbsoluteNone = 0, MapAbsoluteRight = 1, MapAbsoluteBottom = 2, MapAbsoluteRightBottom = 3 };
+enum MapRelativeAnchor {
+  MapRelativeTopLeft = 0, MapRelativeTopCentre, MapRelativeTopRight, MapRelativeMiddleLeft, MapRelativeCentre,
+  MapRelativeMiddleRight, MapRelativeBottomLeft, MapRelativeBottomCentre, MapRelativeBottomRight
+};
+enum MapCompoundAnchor {
+  MapCompoundHCentre = 0, MapCompoundVCentre = 1, MapCompoundHCentreBottom = 2, MapCompoundRightVCentre = 3
+};
+
+inline void LumoMapRectAbsolute(int oldW, int oldH, int newW, int newH, CRect& rect, MapAbsoluteAnchor anchor) {
+  LumoMapRectAbsolute(oldW, oldH, newW, newH, static_cast<RECT*>(&rect), static_cast<int>(anchor));
+}
+inline void LumoMapRectRelative(int oldW, int oldH, int newW, int newH, CRect& rect, MapRelativeAnchor anchor) {
+  LumoMapRectRelative(oldW, oldH, newW, newH, static_cast<RECT*>(&rect), static_cast<int>(anchor));
+}
+inline void LumoMapRectCompound(int oldW, int oldH, int newW, int newH, CRect& rect, MapCompoundAnchor anchor) {
+  LumoMapRectCompound(oldW, oldH, newW, newH, static_cast<RECT*>(&rect), static_cast<int>(anchor));
+}

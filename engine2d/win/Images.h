@@ -1,0 +1,53 @@
+// File images and fonts of the engine's caches. Constructors never throw: a failed image has no
+// texture and no view, a failed font no D3DX font.
+#pragma once
+#include <d3d9.h>
+#include <d3dx9.h>
+
+#include <string>
+
+#include "engine2d/DrawPlan.h"
+#include "engine2d/EngineRules.h"
+#include "engine2d/win/TileVault.h"
+
+namespace rk::e2d::win {
+
+class Image {
+ public:
+  // A file image of across x down frames: NONPOW2 first, then the default size; pixels of exactly
+  // 0x00FFFFFF become transparent black. A file that does not load is asked of the store.
+  Image(IDirect3DDevice9* device, const std::string& path, UINT across, UINT down, TextureFormat format,
+        TileVault* vault);
+  ~Image();
+  Image(const Image&) = delete;
+  Image& operator=(const Image&) = delete;
+
+  bool ok() const { return texture_ != nullptr; }
+  const ImageView* view() const { return ok() ? &view_ : nullptr; }
+  const std::string& path() const { return path_; }
+  UINT across() const { return view_.grid.across; }
+  UINT down() const { return view_.grid.down; }
+
+ private:
+  std::string path_;
+  IDirect3DTexture9* texture_ = nullptr;
+  ImageView view_;
+};
+
+class Font {
+ public:
+  Font(IDirect3DDevice9* device, const FontKey& key);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+  const FontKey& key() const { return key_; }
+  ID3DXFont* font() const { return font_; }
+  void Lost();
+  void Reset(IDirect3DDevice9* device);
+
+ private:
+  FontKey key_;
+  ID3DXFont* font_ = nullptr;
+};
+
+}  // namespace rk::e2d::win

@@ -1,0 +1,81 @@
+#include "engine2d/win/SpriteCanvas.h"
+
+#include <string>
+
+#include "shared/TextCodec.h"
+
+namespace rk::e2d::win {
+
+D3DXMATRIX ToMatrix(const Affine& m) {
+  D3DXMATRIX out;
+  D3DXMatrixIdentity(&out);
+  out._11 = m.m11;
+  out._12 = m.m12;
+  out._21 = m.m21;
+  out._22 = m.m22;
+  out._41 = m.dx;
+  out._42 = m.dy;
+  return out;
+}
+
+Affine ToAffine(const D3DXMATRIX& m) { return {m._11, m._12, m._21, m._22, m._41, m._42}; }
+
+std::int32_t SpriteCanvas::Draw(const ImageView& image, const Rect& src, float x, float y, std::uint32_t color) {
+  auto* texture = static_cast<IDirect3DTexture9*>(const_cast<void*>(image.texture));
+  if (!texture || !sprite_) return 1;
+  const RECT r{src.left, src.top, src.right, src.bottom};
+  const D3DXVECTOR3 pos(x, y, 0);
+  return sprite_->Draw(texture, &r, nullptr, &pos, color);
+}
+
+Affine SpriteCanvas::GetTransform() { return current_; }
+
+void SpriteCanvas::SetTransform(const Affine& m) {
+  current_ = m;
+  if (!sprite_) return;
+  const D3DXMATRIX d = ToMatrix(m);
+  sprite_->SetTransform(&d);
+}
+
+std::int32_t SpriteCanvas::DrawGbkText(const void* font, const char* text, int count, const Rect& rect,
+                                    std::uint32_t format, std::uint32_t color) {
+  auto* f = static_cast<ID3DXFont*>(const_cast<void*>(font));
+  if (!f || !text) return 1;
+  const std::string_view gbk = count < 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(count));
+  const std::u16string wide = rk::GbkToUtf16(gbk);
+  RECT r{rect.left, rect.top, rect.right, rect.bottom};
+  return f->DrawTextW(sprite_, reinterpret_cast<const wchar_t*>(wide.c_str()), static_cast<INT>(wide.size()), &r,
+                      format, color);
+}
+
+void SpriteCanvas::BeginLayer(Layer& layer, const Rect& scissor, const Affine& m) {
+  sprite_->GetTransform(&saved_);
+  const RECT sr{scissor.left, scissor.top, scissor.right, scissor.bottom};
+  device_->SetScissorRect(&sr);
+  device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+  // Texels land on pixels one to one: point sampling keeps frames from bleeding into their
+  // neighbours at tile seams (the sprite's own linear filter samples across frame edges).
+  device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+  device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  if (layer.HasBackground() && white_) {
+    SetTransform(Affine::Scaling(static_cast<float>(layer.Width()), static_cast<float>(layer.Height())) * m);
+    const RECT one{0, 0, 1, 1};
+    sprite_->Draw(white_, &one, nullptr, nullptr, layer.BackgroundArgb());
+  }
+  SetTransform(m);
+}
+
+void SpriteCanvas::EndLayer(Layer&) {
+  // Premultiplied alpha in the target: colour blends by its alpha, alpha by ONE / INVSRCALPHA.
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device_->SetRenderState(D3DRS_SEPARATEALPHABLENDENABLE, TRUE);
+  device_->SetRenderState(D3DRS_SRCBLENDALPHA, D3DBLEND_ONE);
+  device_->SetRenderState(D3DRS_DESTBLENDALPHA, D3DBLEND_INVSRCALPHA);
+  sprite_->Flush();
+  device_->SetRenderState(D3DRS_SCISSORTESTENABLE, FALSE);
+  sprite_->SetTransform(&saved_);
+}
+
+}  // namespace rk::e2d::win

@@ -1,0 +1,18 @@
+# Packs two files and lists the pack: both names, "\" separated and lower-cased, with their sizes.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/root/Texture)
+file(WRITE ${WORK}/root/Texture/A.png "12345")
+file(WRITE ${WORK}/root/b.txt "xy")
+execute_process(COMMAND ${TOOL} ${WORK}/out.pak ${WORK}/root ${WORK}/root/Texture/A.png ${WORK}/root/b.txt
+                RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "tilepack failed: ${rc}")
+endif()
+execute_process(COMMAND ${TOOL} --list ${WORK}/out.pak OUTPUT_VARIABLE listed RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0 OR NOT listed STREQUAL "b.txt 2\ntexture\\a.png 5\n")
+  message(FATAL_ERROR "unexpected listing (${rc}): ${listed}")
+endif()
+execute_process(COMMAND ${TOOL} ${WORK}/bad.pak ${WORK}/root ${WORK}/out.pak RESULT_VARIABLE rc ERROR_QUIET)
+if(rc EQUAL 0)
+  message(FATAL_ERROR "a file outside the root was packed")
+endif()
