@@ -12,4 +12,7 @@ class HtmlViewWindow;
 // any failure.
 bool SaveViewPng(HWND hwnd, HtmlViewWindow& view, const std::wstring& file);
 
+// Saves a bitmap as PNG; GDI+ must be started. False on any failure.
+bool SaveBitmapPng(HBITMAP bmp, const std::wstring& file);
+
 }  // namespace rk::html::win

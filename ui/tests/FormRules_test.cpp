@@ -97,3 +97,20 @@ TEST(ModalRules, CloseOutcomes) {
 
 }  // namespace
 }  // namespace rk::ui
+
+#include "ui/Look.h"
+
+namespace rk::ui {
+namespace {
+
+TEST(Look, KeysSelectSchemesAndUnknownKeysGiveTheDefault) {
+  Look def, one("C:\\Prog\\Skin\\SKIN1.skn"), two("skin2.skn"), odd("nothing.skn");
+  EXPECT_NE(one.Color(LookColor::Face), def.Color(LookColor::Face));
+  EXPECT_NE(two.Color(LookColor::Face), one.Color(LookColor::Face));
+  EXPECT_EQ(odd.Color(LookColor::Face), def.Color(LookColor::Face));
+  EXPECT_EQ(def.Color(LookColor::Count), 0u);
+  EXPECT_EQ(def.Font(), "宋体,9,0,0,0,0");
+}
+
+}  // namespace
+}  // namespace rk::ui
