@@ -1,0 +1,63 @@
+// A page from the web inside a form: the HTML view plus a fetch over the HTTP seam on a worker (one
+// at a time, the newest wins, 4 MiB at most). A failure keeps the page shown. Link clicks resolve
+// against the page address and go through OnBeforeNavigate; http(s) addresses then load in the pane.
+#pragma once
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "htmlview/win/HtmlViewWindow.h"
+#include "shared/HttpClient.h"
+#include "ui/win/Control.h"
+
+namespace rk::ui {
+
+class WebPane : public Control {
+ public:
+  static constexpr std::size_t kMaxPageBytes = 4u * 1024 * 1024;
+
+  WebPane(Control* parent, IHttpClient& http);
+  ~WebPane() override;
+
+  // OnBeforeNavigate, then (http and https only, when not cancelled) the fetch.
+  void Navigate(const std::string& url);
+  // Loads a page from bytes as if fetched from address (links resolve against it).
+  void LoadPage(const std::string& bytes, const std::string& address);
+  const std::string& address() const { return address_; }
+  bool busy() const;
+
+  std::function<void(const std::string& url, bool& cancel)> OnBeforeNavigate;
+  std::function<void(const std::string& url)> OnNavigateComplete;
+  std::function<void(const std::string& url, const std::string& error)> OnNavigateError;
+
+  // The first element whose id, else name, is idOrName (GBK); null when none.
+  html::Node* Document(const std::string& idOrName);
+  // Its value attribute when it has one, else its text.
+  std::string ValueOf(const std::string& idOrName);
+
+  html::win::HtmlViewWindow& view() { return *view_; }
+
+ protected:
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
+
+ private:
+  struct Shared;
+  struct Running;
+  void Fetch(const std::string& url);
+  void Finished(unsigned generation, const std::string& url, bool ok, const std::string& body, const std::string& error);
+  void Reap(bool wait);
+  void LinkClicked(const std::string& href);
+
+  IHttpClient& http_;
+  std::unique_ptr<html::win::HtmlViewWindow> view_;
+  std::shared_ptr<Shared> shared_;
+  std::vector<std::unique_ptr<Running>> running_;
+  std::string address_;
+  unsigned generation_ = 0;
+  bool busy_ = false;
+};
+
+}  // namespace rk::ui
