@@ -6,6 +6,7 @@
 #include "shared/Debug.h"
 #include "shared/TextCodec.h"
 #include "shared/win/ModuleThread.h"
+#include "ui/FormEncoding.h"
 #include "ui/WebAddress.h"
 #include "ui/win/Application.h"
 #include "ui/win/Form.h"
@@ -49,7 +50,51 @@ html::Node* FindByName(html::Node& n, const std::u16string& name) {
   return nullptr;
 }
 
+std::string Gbk(const std::u16string* v) { return v ? Utf16ToGbk(*v) : std::string(); }
+
+void CollectFields(const html::Node& n, std::vector<std::pair<std::string, std::string>>& out) {
+  if (n.IsElement()) {
+    const std::u16string* name = n.Attr(u"name");
+    if (n.Is(html::Tag::Input) && name && !name->empty()) {
+      std::u16string type = n.Attr(u"type") ? html::AsciiLower(*n.Attr(u"type")) : u"text";
+      if (type == u"text" || type == u"password" || type == u"hidden") {
+        out.emplace_back(Utf16ToGbk(*name), Gbk(n.Attr(u"value")));
+      } else if (type == u"checkbox" && n.Attr(u"checked")) {
+        out.emplace_back(Utf16ToGbk(*name), n.Attr(u"value") ? Gbk(n.Attr(u"value")) : std::string("on"));
+      }
+    } else if (n.Is(html::Tag::Textarea) && name && !name->empty()) {
+      out.emplace_back(Utf16ToGbk(*name), Utf16ToGbk(html::InnerText(n)));
+    }
+  }
+  for (const auto& c : n.children()) CollectFields(*c, out);
+}
+
 }  // namespace
+
+bool WebPane::SetFieldValue(const std::string& name, const std::string& gbkValue) {
+  html::Node* n = FindByName(view_->document().html(), GbkToUtf16(name));
+  if (!n || (!n->Is(html::Tag::Input) && !n->Is(html::Tag::Textarea))) return false;
+  if (n->Is(html::Tag::Textarea)) view_->document().SetInnerText(*n, gbkValue);
+  else n->SetAttr(u"value", GbkToUtf16(gbkValue));
+  return true;
+}
+
+bool WebPane::SubmitForm(const std::string& formIdOrName) {
+  html::Node* f = Document(formIdOrName);
+  if (!f || html::AsciiLower(f->name()) != u"form") return false;
+  std::vector<std::pair<std::string, std::string>> fields;
+  CollectFields(*f, fields);
+  const std::string action = ResolveLink(address_, Gbk(f->Attr(u"action")));
+  const std::string method = Gbk(f->Attr(u"method"));
+  FormRequest req = BuildFormRequest(action, method, EncodeFormFields(fields, charset_));
+  if (req.post) {
+    WriteLog("web pane: POST forms are not sent: " + req.url);
+    if (OnNavigateError) OnNavigateError(req.url, "POST is not supported");
+    return true;
+  }
+  Navigate(req.url);
+  return true;
+}
 
 WebPane::WebPane(Control* parent, IHttpClient& http) : Control(parent), http_(http), shared_(std::make_shared<Shared>()) {
   CreateOwn(WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
@@ -161,6 +206,7 @@ void WebPane::Finished(unsigned generation, const std::string& url, bool ok, con
 
 void WebPane::LoadPage(const std::string& bytes, const std::string& address) {
   address_ = address;
+  charset_ = ChooseCharset("", bytes);
   view_->LoadPage(bytes);
   view_->ScrollTo(0);
 }

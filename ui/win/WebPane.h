@@ -11,6 +11,7 @@
 
 #include "htmlview/win/HtmlViewWindow.h"
 #include "shared/HttpClient.h"
+#include "ui/FormEncoding.h"
 #include "ui/win/Control.h"
 
 namespace rk::ui {
@@ -38,6 +39,13 @@ class WebPane : public Control {
   // Its value attribute when it has one, else its text.
   std::string ValueOf(const std::string& idOrName);
 
+  // Page forms without their child controls: a field's value by name (INPUT value, TEXTAREA text),
+  // and a submission that builds the urlencoded request in the page charset and navigates to it
+  // through OnBeforeNavigate. The HTTP seam has no POST yet: a POST form is reported through
+  // OnNavigateError and nothing is sent. False when no such form or field exists.
+  bool SetFieldValue(const std::string& name, const std::string& gbkValue);
+  bool SubmitForm(const std::string& formIdOrName);
+
   html::win::HtmlViewWindow& view() { return *view_; }
 
  protected:
@@ -56,6 +64,7 @@ class WebPane : public Control {
   std::shared_ptr<Shared> shared_;
   std::vector<std::unique_ptr<Running>> running_;
   std::string address_;
+  PageCharset charset_ = PageCharset::Gbk;
   unsigned generation_ = 0;
   bool busy_ = false;
 };

@@ -93,6 +93,24 @@ TEST_F(WebPaneTest, AFailureKeepsThePageAndTheNewestWins) {
   EXPECT_EQ(pane->ValueOf("where"), "第二页");
 }
 
+TEST_F(WebPaneTest, FormsSubmitInThePageCharsetThroughOnBeforeNavigate) {
+  pane->Navigate(Url("/index.html"));
+  ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 1; }, 10000));
+  EXPECT_TRUE(pane->SetFieldValue("user", "张三 a&b"));
+  EXPECT_TRUE(pane->SetFieldValue("pass", "p=1"));
+  EXPECT_FALSE(pane->SetFieldValue("missing", "x"));
+  EXPECT_FALSE(pane->SubmitForm("greet"));  // not a form
+  ASSERT_TRUE(pane->SubmitForm("reg"));
+  // UTF-8 page: the fields go out as UTF-8; the unchecked box is left out.
+  EXPECT_EQ(before.back(), Url("/sub/next.html?user=%E5%BC%A0%E4%B8%89+a%26b&pass=p%3D1&agree=on&note=%E4%BD%A0%E5%A5%BD"));
+  ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 2; }, 10000));
+  EXPECT_EQ(pane->ValueOf("where"), "第二页");
+  pane->Navigate(Url("/index.html"));
+  ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 3; }, 10000));
+  ASSERT_TRUE(pane->SubmitForm("postform"));
+  EXPECT_EQ(errors, (std::vector<std::string>{Url("/x")}));
+}
+
 TEST_F(WebPaneTest, DestructionDuringAFetchDropsTheResult) {
   pane->Navigate(Url("/_test/bytes/10?wait=3000"));
   EXPECT_TRUE(pane->busy());
