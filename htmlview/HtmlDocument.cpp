@@ -68,6 +68,11 @@ HtmlDocument::HtmlDocument(ITextMeasurer& measurer, IPictureSizer* pictures, std
 
 HtmlDocument::~HtmlDocument() = default;
 
+void HtmlDocument::SetFieldSizer(IFieldSizer* sizer) {
+  layout_.SetFieldSizer(sizer);
+  Changed();
+}
+
 void HtmlDocument::Initialise() { initialised_ = true; }
 
 void HtmlDocument::LoadPage(std::string_view bytes) {

@@ -51,6 +51,8 @@ class HtmlDocument {
 
   // Layout.
   void SetViewport(int width, int height);
+  // Form fields take boxes of the sizer's size (see FormFields.h); nullptr: no room.
+  void SetFieldSizer(IFieldSizer* sizer);
   int ScrollHeight();
   const Box& RootBox();
   Layout& layout();

@@ -10,6 +10,7 @@
 
 #include "htmlview/CssSheet.h"
 #include "htmlview/CssStyle.h"
+#include "htmlview/FormFields.h"
 #include "htmlview/HtmlDom.h"
 #include "htmlview/TextMeasure.h"
 
@@ -82,6 +83,9 @@ class Layout {
   // The marquee whose box holds the point (document coordinates), or -1.
   int MarqueeAt(int x, int y) const;
 
+  // Form fields get boxes of the sizer's size (nullptr: they take no room).
+  void SetFieldSizer(IFieldSizer* sizer) { fieldSizer_ = sizer; }
+
   // Used by the formatting code.
   struct Impl;
 
@@ -102,6 +106,7 @@ class Layout {
   std::unordered_map<std::u16string, int> fontIndex_;
   std::unique_ptr<Impl> impl_;
   size_t laidOut_ = 0;
+  IFieldSizer* fieldSizer_ = nullptr;
 };
 
 }  // namespace rk::html
