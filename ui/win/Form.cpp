@@ -69,6 +69,13 @@ void Form::Teardown() {
   if (h && IsWindow(h)) DestroyWindow(h);
 }
 
+void Form::DeleteControl(Control* c) {
+  if (!c) return;
+  while (!c->children().empty()) DeleteControl(c->children().back());
+  auto it = std::find_if(owned_.begin(), owned_.end(), [&](const auto& p) { return p.get() == c; });
+  if (it != owned_.end()) owned_.erase(it);
+}
+
 Form* Form::FromHwnd(HWND hwnd) {
   for (HWND h = hwnd; h; h = GetParent(h)) {
     if (!(GetWindowLongW(h, GWL_STYLE) & WS_CHILD)) return dynamic_cast<Form*>(Control::FromHwnd(h));

@@ -68,6 +68,8 @@ class Form : public Control {
   static void Free(Form* form);
 
   void Adopt(Control* c) { owned_.emplace_back(c); }
+  // Deletes one of the form's controls now (with its children).
+  void DeleteControl(Control* c);
 
  protected:
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;

@@ -1,6 +1,10 @@
 #include "ui/win/WebPane.h"
 
+#include <functional>
 #include <mutex>
+#include <unordered_map>
+
+#include <commctrl.h>
 
 #include "htmlview/HtmlDom.h"
 #include "shared/Debug.h"
@@ -9,6 +13,8 @@
 #include "ui/FormEncoding.h"
 #include "ui/WebAddress.h"
 #include "ui/win/Application.h"
+#include "ui/win/Controls.h"
+#include "ui/win/Edit.h"
 #include "ui/win/Form.h"
 
 namespace rk::ui {
@@ -18,6 +24,18 @@ struct WebPane::Shared {
   std::mutex lock;
   WebPane* pane = nullptr;
   Form* form = nullptr;
+};
+
+// The view's window as a parent of the field controls: it hands their notifications back to them.
+class WebPane::ViewHost : public Control {
+ public:
+  ViewHost(Control* parent, HWND view) : Control(parent) {
+    hwnd_ = view;
+    SetWindowLongW(hwnd_, GWL_EXSTYLE, GetWindowLongW(hwnd_, GWL_EXSTYLE) | WS_EX_CONTROLPARENT);
+    SetPropW(hwnd_, L"RkUiControl", static_cast<Control*>(this));
+    subclassed_ = SetWindowSubclass(hwnd_, SubclassProc, 0, 0) != 0;
+  }
+  ~ViewHost() override { Detach(); }  // the view destroys its own window
 };
 
 struct WebPane::Running {
@@ -52,49 +70,38 @@ html::Node* FindByName(html::Node& n, const std::u16string& name) {
 
 std::string Gbk(const std::u16string* v) { return v ? Utf16ToGbk(*v) : std::string(); }
 
-void CollectFields(const html::Node& n, std::vector<std::pair<std::string, std::string>>& out) {
-  if (n.IsElement()) {
-    const std::u16string* name = n.Attr(u"name");
-    if (n.Is(html::Tag::Input) && name && !name->empty()) {
-      std::u16string type = n.Attr(u"type") ? html::AsciiLower(*n.Attr(u"type")) : u"text";
-      if (type == u"text" || type == u"password" || type == u"hidden") {
-        out.emplace_back(Utf16ToGbk(*name), Gbk(n.Attr(u"value")));
-      } else if (type == u"checkbox" && n.Attr(u"checked")) {
-        out.emplace_back(Utf16ToGbk(*name), n.Attr(u"value") ? Gbk(n.Attr(u"value")) : std::string("on"));
-      }
-    } else if (n.Is(html::Tag::Textarea) && name && !name->empty()) {
-      out.emplace_back(Utf16ToGbk(*name), Utf16ToGbk(html::InnerText(n)));
-    }
+std::u16string TypeOf(const html::Node& n) {
+  const std::u16string* t = n.Attr(u"type");
+  return t ? html::AsciiLower(*t) : n.Is(html::Tag::Input) ? u"text" : u"submit";
+}
+
+bool IsFormElement(const html::Node& n) { return n.IsElement() && html::EqualsNoCase(n.name(), u"form"); }
+
+html::Node* FormOf(html::Node* n) {
+  for (html::Node* p = n ? n->parent() : nullptr; p; p = p->parent())
+    if (IsFormElement(*p)) return p;
+  return nullptr;
+}
+
+int AttrNumber(const html::Node& n, const char16_t* name, int fallback, int max) {
+  const std::u16string* v = n.Attr(name);
+  if (!v) return fallback;
+  long long x = 0;
+  bool any = false;
+  for (char16_t c : *v) {
+    if (c < u'0' || c > u'9') break;
+    x = std::min<long long>(x * 10 + (c - u'0'), max);
+    any = true;
   }
-  for (const auto& c : n.children()) CollectFields(*c, out);
+  return any && x > 0 ? static_cast<int>(x) : fallback;
+}
+
+void Walk(html::Node& n, const std::function<void(html::Node&)>& f) {
+  f(n);
+  for (const auto& c : n.children()) Walk(*c, f);
 }
 
 }  // namespace
-
-bool WebPane::SetFieldValue(const std::string& name, const std::string& gbkValue) {
-  html::Node* n = FindByName(view_->document().html(), GbkToUtf16(name));
-  if (!n || (!n->Is(html::Tag::Input) && !n->Is(html::Tag::Textarea))) return false;
-  if (n->Is(html::Tag::Textarea)) view_->document().SetInnerText(*n, gbkValue);
-  else n->SetAttr(u"value", GbkToUtf16(gbkValue));
-  return true;
-}
-
-bool WebPane::SubmitForm(const std::string& formIdOrName) {
-  html::Node* f = Document(formIdOrName);
-  if (!f || html::AsciiLower(f->name()) != u"form") return false;
-  std::vector<std::pair<std::string, std::string>> fields;
-  CollectFields(*f, fields);
-  const std::string action = ResolveLink(address_, Gbk(f->Attr(u"action")));
-  const std::string method = Gbk(f->Attr(u"method"));
-  FormRequest req = BuildFormRequest(action, method, EncodeFormFields(fields, charset_));
-  if (req.post) {
-    WriteLog("web pane: POST forms are not sent: " + req.url);
-    if (OnNavigateError) OnNavigateError(req.url, "POST is not supported");
-    return true;
-  }
-  Navigate(req.url);
-  return true;
-}
 
 WebPane::WebPane(Control* parent, IHttpClient& http) : Control(parent), http_(http), shared_(std::make_shared<Shared>()) {
   CreateOwn(WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
@@ -106,6 +113,9 @@ WebPane::WebPane(Control* parent, IHttpClient& http) : Control(parent), http_(ht
   view_->Create(hwnd_, 0, 0, rc.right, rc.bottom);
   view_->Initialise();
   view_->onLinkClick = [this](const std::string& href) { LinkClicked(href); };
+  host_ = new ViewHost(this, view_->hwnd());
+  view_->document().SetFieldSizer(this);
+  view_->onRefresh = [this] { PlaceFields(); };
 }
 
 WebPane::~WebPane() {
@@ -115,6 +125,8 @@ WebPane::~WebPane() {
   }
   for (auto& r : running_) r->transfer->Cancel();
   Reap(true);
+  view_->onRefresh = nullptr;
+  fields_.clear();  // their controls go with the form, children before the host
   if (view_ && view_->hwnd()) DestroyWindow(view_->hwnd());
 }
 
@@ -207,7 +219,9 @@ void WebPane::Finished(unsigned generation, const std::string& url, bool ok, con
 void WebPane::LoadPage(const std::string& bytes, const std::string& address) {
   address_ = address;
   charset_ = ChooseCharset("", bytes);
+  ClearFields();
   view_->LoadPage(bytes);
+  BuildFields();
   view_->ScrollTo(0);
 }
 
@@ -217,10 +231,201 @@ html::Node* WebPane::Document(const std::string& idOrName) {
 }
 
 std::string WebPane::ValueOf(const std::string& idOrName) {
+  if (Field* f = FindField(idOrName)) {
+    if (f->kind == Field::Check) return static_cast<CheckBox*>(f->control)->checked() ? "on" : "";
+    if (f->kind != Field::Submit && f->kind != Field::Other) return f->control->Text();
+  }
   html::Node* n = Document(idOrName);
   if (!n) return {};
   if (auto v = html::HtmlDocument::Attribute(*n, "value")) return *v;
   return view_->document().InnerText(*n);
+}
+
+}  // namespace rk::ui
+
+namespace rk::ui {
+
+bool WebPane::FieldSize(const html::Node& n, int& w, int& h) {
+  const std::u16string type = TypeOf(n);
+  if (n.Is(html::Tag::Textarea)) {
+    w = AttrNumber(n, u"cols", 30, 200) * 7 + 24;
+    h = AttrNumber(n, u"rows", 3, 60) * 16 + 8;
+  } else if (type == u"checkbox" || type == u"radio") {
+    w = h = 16;
+  } else if (n.Is(html::Tag::Input) && type != u"submit" && type != u"button" && type != u"reset") {
+    w = AttrNumber(n, u"size", 20, 200) * 7 + 10;
+    h = 22;
+  } else {
+    std::string caption = n.Is(html::Tag::Input) ? Gbk(n.Attr(u"value")) : Utf16ToGbk(html::InnerText(n));
+    if (caption.empty()) caption = "提交";
+    w = static_cast<int>(caption.size()) * 7 + 24;
+    h = 24;
+  }
+  return true;
+}
+
+void WebPane::ClearFields() {
+  std::vector<Field> old;
+  old.swap(fields_);
+  for (auto it = old.rbegin(); it != old.rend(); ++it)
+    if (it->control && form()) form()->DeleteControl(it->control);
+}
+
+void WebPane::BuildFields() {
+  ClearFields();
+  Walk(view_->document().html(), [&](html::Node& n) {
+    if (!html::IsFormField(n)) return;
+    Field f;
+    f.node = &n;
+    f.form = FormOf(&n);
+    const std::u16string type = TypeOf(n);
+    if (n.Is(html::Tag::Textarea)) {
+      auto* m = new Memo(host_);
+      m->SetText(Utf16ToGbk(html::InnerText(n)));
+      f.control = m;
+      f.kind = Field::Area;
+    } else if (n.Is(html::Tag::Input) && type == u"checkbox") {
+      auto* c = new CheckBox(host_);
+      c->SetChecked(n.Attr(u"checked") != nullptr);
+      f.control = c;
+      f.kind = Field::Check;
+    } else if (n.Is(html::Tag::Input) && (type == u"submit" || type == u"button" || type == u"reset" || type == u"radio")) {
+      auto* b = new Button(host_, Gbk(n.Attr(u"value")).empty() ? "提交" : Gbk(n.Attr(u"value")));
+      f.control = b;
+      f.kind = type == u"submit" ? Field::Submit : Field::Other;
+    } else if (!n.Is(html::Tag::Input)) {  // BUTTON
+      std::string caption = Utf16ToGbk(html::InnerText(n));
+      auto* b = new Button(host_, caption.empty() ? "提交" : caption);
+      f.control = b;
+      f.kind = type == u"submit" ? Field::Submit : Field::Other;
+    } else {
+      auto* e = new Edit(host_);
+      e->SetText(Gbk(n.Attr(u"value")));
+      if (type == u"password") e->SetPassword(true);
+      if (const std::u16string* max = n.Attr(u"maxlength"); max) e->SetMaxBytes(static_cast<size_t>(AttrNumber(n, u"maxlength", 0, 100000)));
+      f.control = e;
+      f.kind = type == u"password" ? Field::Password : Field::Text;
+    }
+    f.control->SetVisible(false);
+    fields_.push_back(f);
+  });
+  for (size_t i = 0; i < fields_.size(); ++i) {
+    Field& f = fields_[i];
+    html::Node* formNode = f.form;
+    if (f.kind == Field::Submit) {
+      static_cast<Button*>(f.control)->OnClick = [this, i] {
+        if (i < fields_.size()) Submit(fields_[i].form, &fields_[i]);
+      };
+    } else if (f.kind == Field::Text || f.kind == Field::Password) {
+      static_cast<Edit*>(f.control)->OnKeyPress = [this, formNode](char16_t& key) {
+        if (key != 13) return;
+        key = 0;
+        Submit(formNode, nullptr);
+      };
+    }
+  }
+  PlaceFields();
+}
+
+void WebPane::PlaceFields() {
+  if (fields_.empty()) return;
+  std::unordered_map<const html::Node*, const html::Box*> boxes;
+  std::function<void(const html::Box&)> collect = [&](const html::Box& b) {
+    if (b.node && b.kind == html::Box::Block && html::IsFormField(*b.node)) boxes.emplace(b.node, &b);
+    for (const auto& c : b.children) collect(*c);
+  };
+  collect(view_->document().RootBox());
+  const int dy = view_->scrollY();
+  for (Field& f : fields_) {
+    auto it = boxes.find(f.node);
+    if (it == boxes.end() || it->second->w == 0) {
+      f.control->SetVisible(false);
+      continue;
+    }
+    const html::Box& b = *it->second;
+    Rect r = f.control->bounds();
+    if (r.x != b.x || r.y != b.y - dy || r.w != b.w || r.h != b.h) f.control->SetBounds(b.x, b.y - dy, b.w, b.h);
+    if (!f.control->visible()) f.control->SetVisible(true);
+  }
+}
+
+WebPane::Field* WebPane::FindField(const std::string& idOrName) {
+  html::Node* n = Document(idOrName);
+  for (Field& f : fields_)
+    if (f.node == n) return &f;
+  return nullptr;
+}
+
+Control* WebPane::FieldControl(const std::string& idOrName) {
+  Field* f = FindField(idOrName);
+  return f ? f->control : nullptr;
+}
+
+bool WebPane::SetFieldValue(const std::string& name, const std::string& gbkValue) {
+  if (Field* f = FindField(name)) {
+    if (f->kind == Field::Check) static_cast<CheckBox*>(f->control)->SetChecked(!gbkValue.empty());
+    else if (f->kind == Field::Text || f->kind == Field::Password || f->kind == Field::Area) f->control->SetText(gbkValue);
+    else return false;
+    return true;
+  }
+  html::Node* n = Document(name);
+  if (!n || !n->Is(html::Tag::Input)) return false;
+  n->SetAttr(u"value", GbkToUtf16(gbkValue));  // a hidden input
+  return true;
+}
+
+bool WebPane::SubmitForm(const std::string& formIdOrName) {
+  html::Node* f = Document(formIdOrName);
+  if (!f || !IsFormElement(*f)) return false;
+  for (const Field& field : fields_)
+    if (field.form == f && field.kind == Field::Submit) {
+      Submit(f, &field);
+      return true;
+    }
+  Submit(f, nullptr);
+  return true;
+}
+
+void WebPane::Submit(html::Node* formNode, const Field* button) {
+  if (!formNode) return;
+  std::vector<std::pair<std::string, std::string>> values;
+  Walk(*formNode, [&](html::Node& n) {
+    if (!n.IsElement() || (!n.Is(html::Tag::Input) && !n.Is(html::Tag::Textarea) && !html::IsFormField(n))) return;
+    const std::u16string* name = n.Attr(u"name");
+    if (!name || name->empty()) return;
+    const std::string key = Utf16ToGbk(*name);
+    const std::u16string type = TypeOf(n);
+    const Field* field = nullptr;
+    for (const Field& f : fields_)
+      if (f.node == &n) field = &f;
+    if (!field) {
+      if (n.Is(html::Tag::Input) && type == u"hidden") values.emplace_back(key, Gbk(n.Attr(u"value")));
+      return;
+    }
+    switch (field->kind) {
+      case Field::Text: case Field::Password: case Field::Area:
+        values.emplace_back(key, field->control->Text());
+        break;
+      case Field::Check:
+        if (static_cast<CheckBox*>(field->control)->checked())
+          values.emplace_back(key, n.Attr(u"value") ? Gbk(n.Attr(u"value")) : std::string("on"));
+        break;
+      case Field::Submit:
+        if (field == button) values.emplace_back(key, Gbk(n.Attr(u"value")));
+        break;
+      case Field::Other:
+        break;
+    }
+  });
+  const std::string action = ResolveLink(address_, Gbk(formNode->Attr(u"action")));
+  FormRequest req = BuildFormRequest(action.empty() ? address_ : action, Gbk(formNode->Attr(u"method")),
+                                     EncodeFormFields(values, charset_));
+  if (req.post) {
+    WriteLog("web pane: POST forms are not sent: " + req.url);
+    if (OnNavigateError) OnNavigateError(req.url, "POST is not supported");
+    return;
+  }
+  Navigate(req.url);  // the page and its controls change only once the answer arrives
 }
 
 }  // namespace rk::ui

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "htmlview/FormFields.h"
 #include "htmlview/win/HtmlViewWindow.h"
 #include "shared/HttpClient.h"
 #include "ui/FormEncoding.h"
@@ -16,7 +17,7 @@
 
 namespace rk::ui {
 
-class WebPane : public Control {
+class WebPane : public Control, private html::IFieldSizer {
  public:
   static constexpr std::size_t kMaxPageBytes = 4u * 1024 * 1024;
 
@@ -39,11 +40,16 @@ class WebPane : public Control {
   // Its value attribute when it has one, else its text.
   std::string ValueOf(const std::string& idOrName);
 
-  // Page forms without their child controls: a field's value by name (INPUT value, TEXTAREA text),
-  // and a submission that builds the urlencoded request in the page charset and navigates to it
-  // through OnBeforeNavigate. The HTTP seam has no POST yet: a POST form is reported through
-  // OnNavigateError and nothing is sent. False when no such form or field exists.
+  // Page forms: INPUT text, password, checkbox and submit, BUTTON and TEXTAREA are real child
+  // controls placed by the layout (hidden inputs are kept as values). Enter in a text field or a
+  // submit click builds the urlencoded request in the page charset and navigates to it through
+  // OnBeforeNavigate. The HTTP seam has no POST yet: a POST form is reported through
+  // OnNavigateError and nothing is sent.
+  // A field's value by name (text, or "on"/"" for a check box); false when there is no such field.
   bool SetFieldValue(const std::string& name, const std::string& gbkValue);
+  // The control of a field, found by id or name (nullptr when none).
+  Control* FieldControl(const std::string& idOrName);
+  // Submits the form found by id or name as its first submit button would; false when none.
   bool SubmitForm(const std::string& formIdOrName);
 
   html::win::HtmlViewWindow& view() { return *view_; }
@@ -54,6 +60,19 @@ class WebPane : public Control {
  private:
   struct Shared;
   struct Running;
+  struct Field {
+    html::Node* node = nullptr;
+    html::Node* form = nullptr;
+    Control* control = nullptr;
+    enum Kind { Text, Password, Area, Check, Submit, Other } kind = Text;
+  };
+  class ViewHost;
+  bool FieldSize(const html::Node& element, int& width, int& height) override;
+  void BuildFields();
+  void ClearFields();
+  void PlaceFields();
+  void Submit(html::Node* form, const Field* button);
+  Field* FindField(const std::string& idOrName);
   void Fetch(const std::string& url);
   void Finished(unsigned generation, const std::string& url, bool ok, const std::string& body, const std::string& error);
   void Reap(bool wait);
@@ -61,6 +80,8 @@ class WebPane : public Control {
 
   IHttpClient& http_;
   std::unique_ptr<html::win::HtmlViewWindow> view_;
+  ViewHost* host_ = nullptr;
+  std::vector<Field> fields_;
   std::shared_ptr<Shared> shared_;
   std::vector<std::unique_ptr<Running>> running_;
   std::string address_;

@@ -10,6 +10,8 @@
 #include "tests/support/ServerPort.h"
 #include "ui/tests/win/UiTestSupport.h"
 #include "ui/win/Application.h"
+#include "ui/win/Controls.h"
+#include "ui/win/Edit.h"
 #include "ui/win/Form.h"
 #include "ui/win/Snapshot.h"
 #include "ui/win/WebPane.h"
@@ -33,7 +35,7 @@ class WebPaneTest : public ::testing::Test {
     pane->SetAlign(Align::Client);
     pane->OnBeforeNavigate = [this](const std::string& url, bool& cancel) {
       before.push_back(url);
-      cancel = url.rfind("room:", 0) == 0;
+      cancel = url.rfind("room:", 0) == 0 || (holdForms && url.find('?') != std::string::npos);
     };
     pane->OnNavigateComplete = [this](const std::string& url) { complete.push_back(url); };
     pane->OnNavigateError = [this](const std::string& url, const std::string&) { errors.push_back(url); };
@@ -46,6 +48,7 @@ class WebPaneTest : public ::testing::Test {
   Form* form = nullptr;
   WebPane* pane = nullptr;
   std::vector<std::string> before, complete, errors;
+  bool holdForms = false;  // submissions are seen but not sent
 };
 
 TEST_F(WebPaneTest, LoadsPagesAndFollowsLinks) {
@@ -93,20 +96,54 @@ TEST_F(WebPaneTest, AFailureKeepsThePageAndTheNewestWins) {
   EXPECT_EQ(pane->ValueOf("where"), "第二页");
 }
 
-TEST_F(WebPaneTest, FormsSubmitInThePageCharsetThroughOnBeforeNavigate) {
+TEST_F(WebPaneTest, FormFieldsAreChildControlsAndSubmitInThePageCharset) {
   pane->Navigate(Url("/index.html"));
   ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 1; }, 10000));
+  auto* user = dynamic_cast<Edit*>(pane->FieldControl("user"));
+  auto* pass = dynamic_cast<Edit*>(pane->FieldControl("pass"));
+  auto* agree = dynamic_cast<CheckBox*>(pane->FieldControl("agree"));
+  auto* note = dynamic_cast<Memo*>(pane->FieldControl("note"));
+  auto* go = dynamic_cast<Button*>(pane->FieldControl("go"));
+  ASSERT_TRUE(user && pass && agree && note && go);
+  EXPECT_EQ(pane->FieldControl("token"), nullptr);  // hidden: a value, no control
+  EXPECT_TRUE(agree->checked());
+  EXPECT_EQ(note->Text(), "你好");
+  // Placed by the layout, inside the view, in document order.
+  EXPECT_EQ(GetParent(user->hwnd()), pane->view().hwnd());
+  EXPECT_TRUE(IsWindowVisible(user->hwnd()));
+  EXPECT_LT(user->bounds().x, pass->bounds().x);
+  EXPECT_GT(note->bounds().y, user->bounds().y);
+
   EXPECT_TRUE(pane->SetFieldValue("user", "张三 a&b"));
-  EXPECT_TRUE(pane->SetFieldValue("pass", "p=1"));
   EXPECT_FALSE(pane->SetFieldValue("missing", "x"));
-  EXPECT_FALSE(pane->SubmitForm("greet"));  // not a form
-  ASSERT_TRUE(pane->SubmitForm("reg"));
-  // UTF-8 page: the fields go out as UTF-8; the unchecked box is left out.
-  EXPECT_EQ(before.back(), Url("/sub/next.html?user=%E5%BC%A0%E4%B8%89+a%26b&pass=p%3D1&agree=on&note=%E4%BD%A0%E5%A5%BD"));
+  pass->SetFocus();
+  for (wchar_t c : std::wstring(L"p=1")) PostMessageW(pass->hwnd(), WM_CHAR, c, 1);
+  ASSERT_TRUE(PumpUntil(app, [&] { return pane->ValueOf("pass") == "p=1"; }));
+  EXPECT_TRUE(SnapshotWindow(*form, "ui_webpane_form"));
+  holdForms = true;
+  SendMessageW(go->hwnd(), BM_CLICK, 0, 0);
+  // UTF-8 page: the fields go out as UTF-8; the unchecked box is left out, the clicked button counts.
+  const std::string fields = "user=%E5%BC%A0%E4%B8%89+a%26b&pass=p%3D1&agree=on&note=%E4%BD%A0%E5%A5%BD";
+  EXPECT_EQ(before.back(), Url("/sub/next.html?" + fields + "&go=%E6%B3%A8%E5%86%8C"));
+  // Enter in a text field submits too, without a button.
+  holdForms = false;
+  PostMessageW(user->hwnd(), WM_CHAR, 13, 1);
+  ASSERT_TRUE(PumpUntil(app, [&] { return before.size() == 3; }));
+  EXPECT_EQ(before.back(), Url("/sub/next.html?" + fields));
   ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 2; }, 10000));
   EXPECT_EQ(pane->ValueOf("where"), "第二页");
-  pane->Navigate(Url("/index.html"));
+  EXPECT_EQ(pane->FieldControl("user"), nullptr);  // the old page's controls are gone
+
+  // A GBK page submits GBK bytes.
+  pane->Navigate(Url("/gbk.html"));
   ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 3; }, 10000));
+  ASSERT_TRUE(pane->SubmitForm("f"));
+  EXPECT_EQ(before.back(), Url("/sub/next.html?q=%D6%D0%CE%C4"));
+  ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 4; }, 10000));
+
+  pane->Navigate(Url("/index.html"));
+  ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 5; }, 10000));
+  EXPECT_FALSE(pane->SubmitForm("greet"));  // not a form
   ASSERT_TRUE(pane->SubmitForm("postform"));
   EXPECT_EQ(errors, (std::vector<std::string>{Url("/x")}));
 }
