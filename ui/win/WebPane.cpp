@@ -153,7 +153,7 @@ void WebPane::Navigate(const std::string& url) {
   bool cancel = false;
   if (OnBeforeNavigate) OnBeforeNavigate(url, cancel);
   if (cancel || !IsHttpAddress(url)) return;
-  Fetch(url);
+  Fetch(url, false, {});
 }
 
 void WebPane::LinkClicked(const std::string& href) {
@@ -162,7 +162,7 @@ void WebPane::LinkClicked(const std::string& href) {
   Navigate(url);
 }
 
-void WebPane::Fetch(const std::string& url) {
+void WebPane::Fetch(const std::string& url, bool post, const std::string& body) {
   Reap(false);
   for (auto& r : running_) r->transfer->Cancel();  // the newest wins
   const unsigned generation = ++generation_;
@@ -171,10 +171,12 @@ void WebPane::Fetch(const std::string& url) {
   run->transfer = http_.NewTransfer();
   IHttpTransfer* transfer = run->transfer.get();
   std::shared_ptr<Shared> shared = shared_;
-  run->thread = StartModuleThread([shared, transfer, url, generation] {
+  run->thread = StartModuleThread([shared, transfer, url, generation, post, body] {
     CappedSink sink;
     HttpRequest request;
     request.url = url;
+    request.post = post;
+    request.body = body;
     HttpResult result = transfer->Get(request, sink);
     const bool ok = result.outcome == HttpOutcome::Ok && !sink.tooLarge;
     std::string error = ok ? std::string() : sink.tooLarge ? std::string("page larger than 4 MiB") : result.message;
@@ -182,14 +184,15 @@ void WebPane::Fetch(const std::string& url) {
     std::lock_guard<std::mutex> hold(shared->lock);
     if (!shared->pane) return;
     if (auto* app = Application::Instance()) {
-      std::string body = ok ? std::move(sink.body) : std::string();
-      app->Post(shared->form, [shared, generation, url, ok, body = std::move(body), error] {
+      std::string page = ok ? std::move(sink.body) : std::string();
+      std::string type = result.contentType;
+      app->Post(shared->form, [shared, generation, url, ok, page = std::move(page), error, type] {
         WebPane* pane;
         {
           std::lock_guard<std::mutex> h(shared->lock);
           pane = shared->pane;
         }
-        if (pane) pane->Finished(generation, url, ok, body, error);
+        if (pane) pane->Finished(generation, url, ok, page, error, type);
       });
     }
   });
@@ -203,7 +206,7 @@ void WebPane::Fetch(const std::string& url) {
 }
 
 void WebPane::Finished(unsigned generation, const std::string& url, bool ok, const std::string& body,
-                       const std::string& error) {
+                       const std::string& error, const std::string& contentType) {
   if (generation != generation_) return;  // a newer navigation replaced this one
   busy_ = false;
   Reap(false);
@@ -212,7 +215,14 @@ void WebPane::Finished(unsigned generation, const std::string& url, bool ok, con
     if (OnNavigateError) OnNavigateError(url, error);
     return;
   }
-  LoadPage(body, url);
+  // The response's charset, else the page's own, else GBK; the view reads GBK unless the page
+  // declares UTF-8, so the bytes are converted where the two differ.
+  const PageCharset charset = ChooseCharset(CharsetOfContentType(contentType), body);
+  const PageCharset viewReads = ChooseCharset("", body);
+  if (charset == viewReads) LoadPage(body, url);
+  else if (charset == PageCharset::Utf8) LoadPage(Utf8ToGbk(body), url);
+  else LoadPage(GbkToUtf8(body), url);
+  charset_ = charset;
   if (OnNavigateComplete) OnNavigateComplete(url);
 }
 
@@ -420,12 +430,11 @@ void WebPane::Submit(html::Node* formNode, const Field* button) {
   const std::string action = ResolveLink(address_, Gbk(formNode->Attr(u"action")));
   FormRequest req = BuildFormRequest(action.empty() ? address_ : action, Gbk(formNode->Attr(u"method")),
                                      EncodeFormFields(values, charset_));
-  if (req.post) {
-    WriteLog("web pane: POST forms are not sent: " + req.url);
-    if (OnNavigateError) OnNavigateError(req.url, "POST is not supported");
-    return;
-  }
-  Navigate(req.url);  // the page and its controls change only once the answer arrives
+  // The page and its controls change only once the answer arrives.
+  bool cancel = false;
+  if (OnBeforeNavigate) OnBeforeNavigate(req.url, cancel);
+  if (cancel || !IsHttpAddress(req.url)) return;
+  Fetch(req.url, req.post, req.body);
 }
 
 }  // namespace rk::ui

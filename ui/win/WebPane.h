@@ -43,8 +43,7 @@ class WebPane : public Control, private html::IFieldSizer {
   // Page forms: INPUT text, password, checkbox and submit, BUTTON and TEXTAREA are real child
   // controls placed by the layout (hidden inputs are kept as values). Enter in a text field or a
   // submit click builds the urlencoded request in the page charset and navigates to it through
-  // OnBeforeNavigate. The HTTP seam has no POST yet: a POST form is reported through
-  // OnNavigateError and nothing is sent.
+  // OnBeforeNavigate (GET, or POST with the encoded body).
   // A field's value by name (text, or "on"/"" for a check box); false when there is no such field.
   bool SetFieldValue(const std::string& name, const std::string& gbkValue);
   // The control of a field, found by id or name (nullptr when none).
@@ -73,8 +72,9 @@ class WebPane : public Control, private html::IFieldSizer {
   void PlaceFields();
   void Submit(html::Node* form, const Field* button);
   Field* FindField(const std::string& idOrName);
-  void Fetch(const std::string& url);
-  void Finished(unsigned generation, const std::string& url, bool ok, const std::string& body, const std::string& error);
+  void Fetch(const std::string& url, bool post, const std::string& body);
+  void Finished(unsigned generation, const std::string& url, bool ok, const std::string& body, const std::string& error,
+                const std::string& contentType);
   void Reap(bool wait);
   void LinkClicked(const std::string& href);
 

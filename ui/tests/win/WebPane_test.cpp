@@ -144,8 +144,14 @@ TEST_F(WebPaneTest, FormFieldsAreChildControlsAndSubmitInThePageCharset) {
   pane->Navigate(Url("/index.html"));
   ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 5; }, 10000));
   EXPECT_FALSE(pane->SubmitForm("greet"));  // not a form
+  // POST: the encoded fields go in the body.
   ASSERT_TRUE(pane->SubmitForm("postform"));
-  EXPECT_EQ(errors, (std::vector<std::string>{Url("/x")}));
+  EXPECT_EQ(before.back(), Url("/_test/echo?via=form"));
+  ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 6; }, 10000));
+  EXPECT_EQ(pane->ValueOf("method"), "POST");
+  EXPECT_EQ(pane->ValueOf("query"), "via=form");
+  EXPECT_EQ(pane->ValueOf("body"), "a=1+2");
+  EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(WebPaneTest, DestructionDuringAFetchDropsTheResult) {
