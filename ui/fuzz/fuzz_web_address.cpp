@@ -1,9 +1,11 @@
-// Link resolution, address parsing and form encoding on arbitrary page text.
+// Link resolution, address parsing, form encoding and picture sources on arbitrary page text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+#include "shared/TextCodec.h"
 #include "ui/FormEncoding.h"
+#include "ui/WebPictures.h"
 #include "ui/WebAddress.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -18,5 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string enc = rk::ui::EncodeFormFields({{href, base}}, rk::ui::PageCharset::Utf8);
   (void)rk::ui::BuildFormRequest(r, href.substr(0, 4), enc);
   (void)rk::ui::ChooseCharset(rk::ui::CharsetOfContentType(base), href);
+  for (const auto& src : rk::ui::PictureSources(rk::GbkToUtf16(s), 64)) (void)rk::ui::ResolveLink(base, src);
   return 0;
 }

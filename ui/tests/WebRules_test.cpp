@@ -94,3 +94,19 @@ TEST(FormEncoding, ChoosesTheCharset) {
 
 }  // namespace
 }  // namespace rk::ui
+
+#include "ui/WebPictures.h"
+
+namespace rk::ui {
+namespace {
+
+TEST(WebPictures, ListsImageSourcesOnceInOrder) {
+  auto s = PictureSources(u"<p><IMG SRC='a.gif'><img src=\"/b.png?x=1&amp;y=2\"><img src=a.gif><img>"
+                          u"<img src=''><script>'<img src=no.gif>'</script><img alt=x src=\"图.gif\">", 10);
+  EXPECT_EQ(s, (std::vector<std::string>{"a.gif", "/b.png?x=1&y=2", "图.gif"}));
+  EXPECT_EQ(PictureSources(u"<img src=1><img src=2><img src=3>", 2), (std::vector<std::string>{"1", "2"}));
+  EXPECT_TRUE(PictureSources(u"<img src=", 5).empty());
+}
+
+}  // namespace
+}  // namespace rk::ui

@@ -1,5 +1,6 @@
 #include "ui/win/WebPane.h"
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "shared/TextCodec.h"
 #include "shared/win/ModuleThread.h"
 #include "ui/FormEncoding.h"
+#include "ui/WebPictures.h"
 #include "ui/WebAddress.h"
 #include "ui/win/Application.h"
 #include "ui/win/Controls.h"
@@ -41,6 +43,16 @@ class WebPane::ViewHost : public Control {
 struct WebPane::Running {
   std::unique_ptr<IHttpTransfer> transfer;
   HANDLE thread = nullptr;
+  // The picture transfer in progress on the worker, cancelled with the page's.
+  std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
+  std::shared_ptr<IHttpTransfer*> picture = std::make_shared<IHttpTransfer*>(nullptr);
+  std::shared_ptr<bool> cancelled = std::make_shared<bool>(false);
+  void Cancel() {
+    transfer->Cancel();
+    std::lock_guard<std::mutex> hold(*lock);
+    *cancelled = true;
+    if (*picture) (*picture)->Cancel();
+  }
 };
 
 namespace {
@@ -59,6 +71,46 @@ class CappedSink : public IHttpSink {
   std::string body;
   bool tooLarge = false;
 };
+
+class BytesSink : public IHttpSink {
+ public:
+  explicit BytesSink(std::size_t cap) : cap_(cap) {}
+  void OnBegin(std::uint64_t total) override { over = total > cap_; }
+  bool OnData(const char* data, std::size_t size) override {
+    if (over || body.size() + size > cap_) {
+      over = true;
+      return false;
+    }
+    body.append(data, size);
+    return true;
+  }
+  std::string body;
+  bool over = false;
+
+ private:
+  std::size_t cap_;
+};
+
+bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  bool ok = WriteFile(f, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+  CloseHandle(f);
+  if (!ok) DeleteFileW(path.c_str());
+  return ok;
+}
+
+std::wstring NewPictureFolder() {
+  static LONG counter = 0;
+  wchar_t temp[MAX_PATH] = {};
+  DWORD n = GetTempPathW(MAX_PATH, temp);
+  if (n == 0 || n >= MAX_PATH) return {};
+  std::wstring folder = std::wstring(temp) + L"RkWebPane\\";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  folder += std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(InterlockedIncrement(&counter)) + L"\\";
+  return folder;
+}
 
 html::Node* FindByName(html::Node& n, const std::u16string& name) {
   if (n.IsElement())
@@ -107,7 +159,8 @@ WebPane::WebPane(Control* parent, IHttpClient& http) : Control(parent), http_(ht
   CreateOwn(WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT);
   shared_->pane = this;
   shared_->form = form();
-  view_ = std::make_unique<html::win::HtmlViewWindow>(u"");
+  pictureFolder_ = NewPictureFolder();
+  view_ = std::make_unique<html::win::HtmlViewWindow>(std::u16string(pictureFolder_.begin(), pictureFolder_.end()));
   RECT rc;
   GetClientRect(hwnd_, &rc);
   view_->Create(hwnd_, 0, 0, rc.right, rc.bottom);
@@ -123,8 +176,10 @@ WebPane::~WebPane() {
     std::lock_guard<std::mutex> hold(shared_->lock);
     shared_->pane = nullptr;
   }
-  for (auto& r : running_) r->transfer->Cancel();
+  for (auto& r : running_) r->Cancel();
   Reap(true);
+  for (const auto& p : pictures_) DeleteFileW(p.second.c_str());
+  if (!pictureFolder_.empty()) RemoveDirectoryW(pictureFolder_.c_str());
   view_->onRefresh = nullptr;
   fields_.clear();  // their controls go with the form, children before the host
   if (view_ && view_->hwnd()) DestroyWindow(view_->hwnd());
@@ -164,14 +219,23 @@ void WebPane::LinkClicked(const std::string& href) {
 
 void WebPane::Fetch(const std::string& url, bool post, const std::string& body) {
   Reap(false);
-  for (auto& r : running_) r->transfer->Cancel();  // the newest wins
+  for (auto& r : running_) r->Cancel();  // the newest wins
   const unsigned generation = ++generation_;
   busy_ = true;
   auto run = std::make_unique<Running>();
   run->transfer = http_.NewTransfer();
   IHttpTransfer* transfer = run->transfer.get();
   std::shared_ptr<Shared> shared = shared_;
-  run->thread = StartModuleThread([shared, transfer, url, generation, post, body] {
+  IHttpClient* http = &http_;
+  std::vector<std::string> known;
+  for (const auto& p : pictures_) known.push_back(p.first);
+  const std::wstring folder = pictureFolder_;
+  const unsigned firstName = static_cast<unsigned>(pictures_.size()) + generation * 1000u;
+  auto lock = run->lock;
+  auto current = run->picture;
+  auto cancelled = run->cancelled;
+  run->thread = StartModuleThread([shared, transfer, url, generation, post, body, http, known, folder, firstName, lock,
+                                   current, cancelled] {
     CappedSink sink;
     HttpRequest request;
     request.url = url;
@@ -181,18 +245,54 @@ void WebPane::Fetch(const std::string& url, bool post, const std::string& body) 
     const bool ok = result.outcome == HttpOutcome::Ok && !sink.tooLarge;
     std::string error = ok ? std::string() : sink.tooLarge ? std::string("page larger than 4 MiB") : result.message;
     if (result.outcome == HttpOutcome::Cancelled && !sink.tooLarge) return;  // replaced or pane gone
+    // The pictures of the page's own host, before the page is shown.
+    std::vector<std::pair<std::string, std::wstring>> pictures;
+    if (ok && !folder.empty()) {
+      const PageCharset cs = ChooseCharset(CharsetOfContentType(result.contentType), sink.body);
+      const std::u16string text = GbkToUtf16(cs == PageCharset::Utf8 ? Utf8ToGbk(sink.body) : sink.body);
+      unsigned name = firstName;
+      bool folderMade = false;
+      for (const std::string& src : PictureSources(text, WebPane::kMaxPictures)) {
+        const std::string address = ResolveLink(url, src);
+        if (!SameOrigin(url, address)) continue;
+        bool have = std::find(known.begin(), known.end(), address) != known.end();
+        for (const auto& p : pictures) have = have || p.first == address;
+        if (have) continue;
+        std::unique_ptr<IHttpTransfer> t = http->NewTransfer();
+        {
+          std::lock_guard<std::mutex> hold(*lock);
+          if (*cancelled) return;
+          *current = t.get();
+        }
+        BytesSink pic(WebPane::kMaxPictureBytes);
+        HttpRequest get;
+        get.url = address;
+        const HttpResult r = t->Get(get, pic);
+        {
+          std::lock_guard<std::mutex> hold(*lock);
+          *current = nullptr;
+          if (*cancelled) return;
+        }
+        if (r.outcome != HttpOutcome::Ok || pic.over) continue;
+        if (!folderMade) folderMade = CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
+        const std::wstring file = folder + std::to_wstring(name++) + L".pic";
+        if (folderMade && WriteWholeFile(file, pic.body)) pictures.emplace_back(address, file);
+      }
+    }
     std::lock_guard<std::mutex> hold(shared->lock);
     if (!shared->pane) return;
     if (auto* app = Application::Instance()) {
       std::string page = ok ? std::move(sink.body) : std::string();
       std::string type = result.contentType;
-      app->Post(shared->form, [shared, generation, url, ok, page = std::move(page), error, type] {
+      app->Post(shared->form, [shared, generation, url, ok, page = std::move(page), error, type, pictures] {
         WebPane* pane;
         {
           std::lock_guard<std::mutex> h(shared->lock);
           pane = shared->pane;
         }
-        if (pane) pane->Finished(generation, url, ok, page, error, type);
+        if (pane) pane->Finished(generation, url, ok, page, error, type, pictures);
+        else
+          for (const auto& p : pictures) DeleteFileW(p.second.c_str());
       });
     }
   });
@@ -206,7 +306,9 @@ void WebPane::Fetch(const std::string& url, bool post, const std::string& body) 
 }
 
 void WebPane::Finished(unsigned generation, const std::string& url, bool ok, const std::string& body,
-                       const std::string& error, const std::string& contentType) {
+                       const std::string& error, const std::string& contentType,
+                       std::vector<std::pair<std::string, std::wstring>> pictures) {
+  for (auto& p : pictures) pictures_.push_back(std::move(p));  // kept even when this page is stale
   if (generation != generation_) return;  // a newer navigation replaced this one
   busy_ = false;
   Reap(false);
@@ -231,8 +333,25 @@ void WebPane::LoadPage(const std::string& bytes, const std::string& address) {
   charset_ = ChooseCharset("", bytes);
   ClearFields();
   view_->LoadPage(bytes);
+  ApplyPictures();
   BuildFields();
   view_->ScrollTo(0);
+}
+
+void WebPane::ApplyPictures() {
+  // Sources point at the fetched copies; any other source (another host, a local path) at nothing.
+  Walk(view_->document().html(), [&](html::Node& n) {
+    if (!n.Is(html::Tag::Img)) return;
+    const std::u16string* src = n.Attr(u"src");
+    if (!src) return;
+    const std::string address = ResolveLink(address_, Utf16ToGbk(*src));
+    std::u16string file;
+    for (const auto& p : pictures_)
+      if (p.first == address) file.assign(p.second.begin(), p.second.end());
+    n.SetAttr(u"src", file);
+  });
+  view_->document().NodesChanged();
+  view_->Refresh();
 }
 
 html::Node* WebPane::Document(const std::string& idOrName) {

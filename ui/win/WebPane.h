@@ -20,6 +20,9 @@ namespace rk::ui {
 class WebPane : public Control, private html::IFieldSizer {
  public:
   static constexpr std::size_t kMaxPageBytes = 4u * 1024 * 1024;
+  // Pictures of a page come from its own host only, at most this many and this large each; they are
+  // kept for the pane's life in a folder of its own (the only place the view loads pictures from).
+  static constexpr std::size_t kMaxPictures = 64, kMaxPictureBytes = 2u * 1024 * 1024;
 
   WebPane(Control* parent, IHttpClient& http);
   ~WebPane() override;
@@ -74,7 +77,8 @@ class WebPane : public Control, private html::IFieldSizer {
   Field* FindField(const std::string& idOrName);
   void Fetch(const std::string& url, bool post, const std::string& body);
   void Finished(unsigned generation, const std::string& url, bool ok, const std::string& body, const std::string& error,
-                const std::string& contentType);
+                const std::string& contentType, std::vector<std::pair<std::string, std::wstring>> pictures);
+  void ApplyPictures();
   void Reap(bool wait);
   void LinkClicked(const std::string& href);
 
@@ -85,6 +89,8 @@ class WebPane : public Control, private html::IFieldSizer {
   std::shared_ptr<Shared> shared_;
   std::vector<std::unique_ptr<Running>> running_;
   std::string address_;
+  std::wstring pictureFolder_;
+  std::vector<std::pair<std::string, std::wstring>> pictures_;  // address -> file
   PageCharset charset_ = PageCharset::Gbk;
   unsigned generation_ = 0;
   bool busy_ = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -152,6 +153,49 @@ TEST_F(WebPaneTest, FormFieldsAreChildControlsAndSubmitInThePageCharset) {
   EXPECT_EQ(pane->ValueOf("query"), "via=form");
   EXPECT_EQ(pane->ValueOf("body"), "a=1+2");
   EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(WebPaneTest, PicturesComeFromThePagesOwnHostOnly) {
+  pane->Navigate(Url("/pics.html"));
+  ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 1; }, 10000));
+  auto src = [&](const char* id) { return *html::HtmlDocument::Attribute(*pane->Document(id), "src"); };
+  EXPECT_NE(src("own").find("RkWebPane"), std::string::npos) << src("own");
+  EXPECT_EQ(src("again"), src("own"));  // one copy for one address
+  EXPECT_EQ(src("other"), "");
+  EXPECT_EQ(src("local"), "");
+  EXPECT_EQ(src("missing"), "");
+  // The picture is laid out at its size.
+  html::Node* own = pane->Document("own");
+  std::function<const html::Box*(const html::Box&)> find = [&](const html::Box& b) -> const html::Box* {
+    if (b.node == own) return &b;
+    for (const auto& c : b.children)
+      if (const html::Box* f = find(*c)) return f;
+    return nullptr;
+  };
+  const html::Box* box = find(pane->view().document().RootBox());
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->w, 24);
+  EXPECT_EQ(box->h, 24);
+  EXPECT_TRUE(SnapshotWindow(*form, "ui_webpane_pictures"));
+  // Loaded again, the page takes the kept copy without asking the host.
+  pane->Navigate(Url("/pics.html"));
+  ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 2; }, 10000));
+  EXPECT_EQ(src("own").find("RkWebPane") != std::string::npos, true);
+  WinInetHttpClient client;
+  struct Text : IHttpSink {
+    std::string body;
+    void OnBegin(std::uint64_t) override {}
+    bool OnData(const char* d, std::size_t n) override {
+      body.append(d, n);
+      return true;
+    }
+  } log;
+  HttpRequest get;
+  get.url = Url("/_test/log");
+  ASSERT_EQ(client.NewTransfer()->Get(get, log).outcome, HttpOutcome::Ok);
+  size_t count = 0;
+  for (size_t at = log.body.find("GET /pics/red.png"); at != std::string::npos; at = log.body.find("GET /pics/red.png", at + 1)) ++count;
+  EXPECT_EQ(count, 1u) << log.body;
 }
 
 TEST_F(WebPaneTest, DestructionDuringAFetchDropsTheResult) {
