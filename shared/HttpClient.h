@@ -42,6 +42,7 @@ struct HttpResult {
   std::uint32_t error = 0;   // platform error code where the failure happened, 0 when none
   std::string message;       // short English text for the log
   std::string contentType;   // Content-Type of the final response, empty when none
+  std::string finalUrl;      // address of the final response after redirects, empty when unknown
 };
 
 // One transfer. Get() blocks; Cancel() may be called from any thread and makes a blocking Get()

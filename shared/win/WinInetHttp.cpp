@@ -212,6 +212,12 @@ struct WinInetCall {
     if (code < 200 || code > 299) return Outcome(HttpOutcome::Failed, code, 0, "HTTP status " + std::to_string(code));
 
     const std::string contentType = QueryText(h, HTTP_QUERY_CONTENT_TYPE);
+    std::string finalUrl(2048, '\0');
+    DWORD urlSize = static_cast<DWORD>(finalUrl.size());
+    if (InternetQueryOptionA(h, INTERNET_OPTION_URL, finalUrl.data(), &urlSize) && urlSize < finalUrl.size())
+      finalUrl.resize(urlSize);
+    else
+      finalUrl.clear();
     const std::uint64_t total = DeclaredLength(h);
     if (!Deliver([&] {
           sink->OnBegin(total);
@@ -249,6 +255,7 @@ struct WinInetCall {
                      "body cut short: " + std::to_string(received) + " of " + std::to_string(total) + " bytes");
     HttpResult ok = Outcome(HttpOutcome::Ok, code, 0, "ok");
     ok.contentType = contentType;
+    ok.finalUrl = finalUrl;
     return ok;
   }
 };

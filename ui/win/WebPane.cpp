@@ -245,6 +245,8 @@ void WebPane::Fetch(const std::string& url, bool post, const std::string& body) 
     const bool ok = result.outcome == HttpOutcome::Ok && !sink.tooLarge;
     std::string error = ok ? std::string() : sink.tooLarge ? std::string("page larger than 4 MiB") : result.message;
     if (result.outcome == HttpOutcome::Cancelled && !sink.tooLarge) return;  // replaced or pane gone
+    // Links and pictures resolve against the address the page came from after redirects.
+    const std::string pageUrl = IsHttpAddress(result.finalUrl) ? result.finalUrl : url;
     // The pictures of the page's own host, before the page is shown.
     std::vector<std::pair<std::string, std::wstring>> pictures;
     if (ok && !folder.empty()) {
@@ -253,8 +255,8 @@ void WebPane::Fetch(const std::string& url, bool post, const std::string& body) 
       unsigned name = firstName;
       bool folderMade = false;
       for (const std::string& src : PictureSources(text, WebPane::kMaxPictures)) {
-        const std::string address = ResolveLink(url, src);
-        if (!SameOrigin(url, address)) continue;
+        const std::string address = ResolveLink(pageUrl, src);
+        if (!SameOrigin(pageUrl, address)) continue;
         bool have = std::find(known.begin(), known.end(), address) != known.end();
         for (const auto& p : pictures) have = have || p.first == address;
         if (have) continue;
@@ -284,13 +286,13 @@ void WebPane::Fetch(const std::string& url, bool post, const std::string& body) 
     if (auto* app = Application::Instance()) {
       std::string page = ok ? std::move(sink.body) : std::string();
       std::string type = result.contentType;
-      app->Post(shared->form, [shared, generation, url, ok, page = std::move(page), error, type, pictures] {
+      app->Post(shared->form, [shared, generation, url, pageUrl, ok, page = std::move(page), error, type, pictures] {
         WebPane* pane;
         {
           std::lock_guard<std::mutex> h(shared->lock);
           pane = shared->pane;
         }
-        if (pane) pane->Finished(generation, url, ok, page, error, type, pictures);
+        if (pane) pane->Finished(generation, ok ? pageUrl : url, ok, page, error, type, pictures);
         else
           for (const auto& p : pictures) DeleteFileW(p.second.c_str());
       });

@@ -1,4 +1,4 @@
-// POST bodies and the response's Content-Type over WinINet, against the local web server.
+// POST bodies, the response's Content-Type and final address over WinINet, against the local web server.
 #include <gtest/gtest.h>
 
 #include "shared/win/WinInetHttp.h"
@@ -51,6 +51,13 @@ TEST(WinInetPost, SendsTheBodyAsAFormAndReportsTheContentType) {
   r = Send(get, file);
   ASSERT_EQ(r.outcome, rk::HttpOutcome::Ok);
   EXPECT_EQ(r.contentType.rfind("text/plain", 0), 0u) << r.contentType;
+  EXPECT_EQ(r.finalUrl, Url("/file.txt"));
+  // After a redirect, the final address.
+  Body moved;
+  get.url = Url("/_test/redirect/302?to=/file.txt");
+  r = Send(get, moved);
+  ASSERT_EQ(r.outcome, rk::HttpOutcome::Ok);
+  EXPECT_EQ(r.finalUrl, Url("/file.txt"));
   post.url = Url("/_test/status/500");
   Body none;
   r = Send(post, none);

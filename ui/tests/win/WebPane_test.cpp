@@ -72,6 +72,13 @@ TEST_F(WebPaneTest, LoadsPagesAndFollowsLinks) {
   pane->view().onLinkClick("../index.html");
   ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 3; }, 10000));
   EXPECT_EQ(complete.back(), Url("/index.html"));
+  // After a redirect the page address is where the page came from: its links resolve against it.
+  pane->Navigate(Url("/_test/redirect/302?to=/sub/next.html"));
+  ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 4; }, 10000));
+  EXPECT_EQ(pane->address(), Url("/sub/next.html"));
+  pane->view().onLinkClick("../index.html");
+  EXPECT_EQ(before.back(), Url("/index.html"));
+  ASSERT_TRUE(PumpUntil(app, [&] { return complete.size() == 5; }, 10000));
   EXPECT_TRUE(errors.empty());
 }
 
