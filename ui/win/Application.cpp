@@ -29,7 +29,7 @@ Application::Application() {
 }
 
 Application::~Application() {
-  while (!forms_.empty()) delete forms_.back();
+  while (!forms_.empty()) Form::Free(forms_.back());
   if (filterHook_) UnhookWindowsHookEx(filterHook_);
   {
     std::lock_guard<std::mutex> hold(postLock_);
@@ -178,13 +178,14 @@ void Application::ProcessMessages() {
 
 void Application::Terminate() { terminated_ = true; }
 
-void Application::Run(Form& mainForm) {
+void Application::Run(Form& mainForm, const std::function<void()>& afterForms) {
   mainForm_ = &mainForm;
   terminated_ = false;
   mainForm.Show();
   while (!terminated_ && mainForm_ && HandleMessage(true)) {
   }
-  while (!forms_.empty()) delete forms_.back();
+  while (!forms_.empty()) Form::Free(forms_.back());
+  if (afterForms) GuardedVoid("shutdown", afterForms);
 }
 
 HFONT Application::Font(const std::string& fontText) {

@@ -28,8 +28,9 @@ class Application {
 
   static Application* Instance();
 
-  // Shows mainForm and loops until it closes; then deletes the remaining forms newest first.
-  void Run(Form& mainForm);
+  // Shows mainForm and loops until it closes (or the loop is terminated); then deletes the
+  // remaining forms newest first and calls afterForms (the data module, SetApplication(nullptr)).
+  void Run(Form& mainForm, const std::function<void()>& afterForms = {});
   // Handles every waiting message the way Run does.
   void ProcessMessages();
   // One message (waiting for one when wait is true); false once WM_QUIT arrived.

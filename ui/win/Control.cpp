@@ -35,6 +35,15 @@ void RegisterOwnClass() {
 
 }  // namespace
 
+BOOL CALLBACK PostVisibility(HWND h, LPARAM) {
+  PostMessageW(h, kVisibilityChanged, 0, 0);
+  return TRUE;
+}
+
+void NotifyVisibility(HWND window) {
+  if (window) EnumChildWindows(window, PostVisibility, 0);
+}
+
 std::wstring Wide(const std::string& gbk) {
   std::u16string u = GbkToUtf16(gbk);
   return std::wstring(u.begin(), u.end());
@@ -285,6 +294,7 @@ void Control::Realign() {
 void Control::SetVisible(bool on) {
   if (!hwnd_) return;
   ShowWindow(hwnd_, on ? SW_SHOWNA : SW_HIDE);
+  NotifyVisibility(hwnd_);
   if (parent_ && align_ != Align::None) parent_->Realign();
 }
 

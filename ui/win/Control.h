@@ -16,6 +16,9 @@ namespace rk::ui {
 class Form;
 
 constexpr COLORREF kNoColor = CLR_INVALID;
+// Posted to every descendant when a window's visibility changed (animations start or stop).
+constexpr UINT kVisibilityChanged = WM_APP + 0x3F0;
+void NotifyVisibility(HWND window);
 
 class Control {
  public:

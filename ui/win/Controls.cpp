@@ -281,10 +281,10 @@ LRESULT Image::Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     Animate();
     return 0;
   }
-  if (msg == WM_SHOWWINDOW || msg == WM_WINDOWPOSCHANGED) {
-    LRESULT r = Control::Handle(msg, wp, lp, handled);
-    PostMessageW(hwnd_, WM_TIMER, 2, 0);
-    return r;
+  if (msg == kVisibilityChanged || (msg == WM_SHOWWINDOW && lp == 0)) {
+    if (msg == kVisibilityChanged) handled = true;
+    PostMessageW(hwnd_, WM_TIMER, 2, 0);  // once the change is complete
+    return 0;
   }
   if (msg == WM_TIMER && wp == 2) {
     handled = true;

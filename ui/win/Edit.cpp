@@ -124,6 +124,13 @@ LRESULT Edit::Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
       if (!placeholder_.empty() && GetWindowTextLengthW(hwnd_) == 0) ShowPlaceholder(true);
       if (OnExit) OnExit();
       break;
+    case WM_KEYDOWN:
+      // With a key handler, Enter and Esc are characters for it, not the default or cancel button.
+      if (rules_.OnKeyPress && !multiLine_ && (wp == VK_RETURN || wp == VK_ESCAPE)) {
+        handled = true;
+        return 0;
+      }
+      break;
     case WM_GETDLGCODE:
       if (rules_.OnKeyPress && !multiLine_) {
         handled = true;

@@ -210,6 +210,7 @@ LRESULT Form::Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
       Close();
       return 0;
     case WM_SHOWWINDOW:
+      NotifyVisibility(hwnd_);
       if (wp) {
         bool first = !shownOnce_;
         shownOnce_ = true;
