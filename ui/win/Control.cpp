@@ -44,6 +44,11 @@ void NotifyVisibility(HWND window) {
   if (window) EnumChildWindows(window, PostVisibility, 0);
 }
 
+Look& CurrentLook() {
+  static Look look;
+  return look;
+}
+
 std::wstring Wide(const std::string& gbk) {
   std::u16string u = GbkToUtf16(gbk);
   return std::wstring(u.begin(), u.end());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ui/Align.h"
+#include "ui/Look.h"
 
 namespace rk::ui {
 
@@ -107,6 +108,9 @@ class Control {
   std::string hint_;
   int id_ = 0;
 };
+
+// The look used by controls that paint themselves.
+Look& CurrentLook();
 
 std::wstring Wide(const std::string& gbk);
 std::string Narrow(const std::wstring& text);

@@ -12,8 +12,9 @@
 #include "ui/win/Edit.h"
 #include "ui/win/Form.h"
 #include "ui/win/ImageList.h"
-#include "ui/win/Lists.h"
-#include "ui/win/Misc.h"
+#include "ui/win/Controls.h"
+#include "ui/win/Timer.h"
+#include "ui/win/Controls.h"
 #include "ui/win/Snapshot.h"
 
 namespace rk::ui {

@@ -13,7 +13,8 @@
 #include "ui/win/Controls.h"
 #include "ui/win/Edit.h"
 #include "ui/win/Form.h"
-#include "ui/win/Misc.h"
+#include "ui/win/Timer.h"
+#include "ui/win/Controls.h"
 
 namespace rk::ui {
 namespace {
