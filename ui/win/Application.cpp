@@ -7,6 +7,8 @@
 #include "shared/TextCodec.h"
 #include "ui/FontText.h"
 #include "ui/win/Form.h"
+#include "ui/win/HintWindow.h"
+#include "shared/win/WinUtils.h"
 
 namespace rk::ui {
 namespace {
@@ -61,6 +63,7 @@ void Application::ReportException(const char* where) noexcept {
 void Application::Register(Form* form) { forms_.push_back(form); }
 
 void Application::Unregister(Form* form) {
+  if (hintOwner_ && form->hwnd() && (hintOwner_ == form->hwnd() || IsChild(form->hwnd(), hintOwner_))) HideHint();
   forms_.erase(std::remove(forms_.begin(), forms_.end(), form), forms_.end());
   hooks_.erase(std::remove_if(hooks_.begin(), hooks_.end(), [&](auto& h) { return h.first == form; }), hooks_.end());
   if (mainForm_ == form) {
@@ -159,10 +162,36 @@ bool Application::HandleMessage(bool wait) {
     return false;
   }
   if (RunHooks(msg)) return true;
+  TrackHint(msg);
   if (Navigate(msg)) return true;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
   return true;
+}
+
+void Application::TrackHint(const MSG& msg) {
+  if (msg.message == WM_MOUSEMOVE) {
+    Control* c = Control::FromHwnd(msg.hwnd);
+    while (c && c->hint().empty()) c = c->parent();
+    if ((c ? c->hwnd() : nullptr) == hintOwner_) return;
+    hintOwner_ = c ? c->hwnd() : nullptr;
+    if (!c) {
+      HideHint();
+      return;
+    }
+    if (!hint_) hint_ = std::make_unique<HintWindow>();
+    POINT p;
+    GetCursorPos(&p);
+    hint_->ShowAt(p.x, p.y + rk::win::CursorHeight(), c->hint());
+  } else if (msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_KEYDOWN ||
+             msg.message == WM_MOUSELEAVE || msg.message == WM_NCMOUSEMOVE) {
+    HideHint();
+  }
+}
+
+void Application::HideHint() {
+  hintOwner_ = nullptr;
+  if (hint_) hint_->Hide();
 }
 
 void Application::ProcessMessages() {

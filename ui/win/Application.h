@@ -15,7 +15,9 @@
 
 namespace rk::ui {
 
+class Control;
 class Form;
+class HintWindow;
 
 class Application {
  public:
@@ -65,6 +67,9 @@ class Application {
   // Font handles for font texts (宋体 9 pt, charset 134 by default), kept for the application's life.
   HFONT Font(const std::string& fontText);
 
+  // The hint of the control under the mouse (its Hint text) shown near the cursor.
+  void HideHint();
+
   // For forms.
   void Register(Form* form);
   void Unregister(Form* form);
@@ -87,6 +92,9 @@ class Application {
   std::deque<std::pair<const void*, std::function<void()>>> posts_;
   bool postPending_ = false;
   std::unordered_map<std::string, HFONT> fonts_;
+  std::unique_ptr<HintWindow> hint_;
+  HWND hintOwner_ = nullptr;  // the window whose control's hint shows
+  void TrackHint(const MSG& msg);
 };
 
 // Runs f; an exception goes to the application's OnException (or the log) and returns fallback.

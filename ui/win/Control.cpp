@@ -334,7 +334,7 @@ void Control::SetColor(COLORREF c) {
 COLORREF Control::color() const {
   for (const Control* c = this; c; c = c->parent_)
     if (c->color_ != kNoColor) return c->color_;
-  return GetSysColor(COLOR_BTNFACE);
+  return CurrentLook().Color(LookColor::Face);
 }
 
 void Control::SetTextColor(COLORREF c) {

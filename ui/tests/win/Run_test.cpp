@@ -103,6 +103,30 @@ TEST(Run, KeyboardNavigationOfTheActiveForm) {
   Form::Free(form);
 }
 
+TEST(Run, TheHintOfTheControlUnderTheMouseShows) {
+  Application app;
+  Form* form = new Form;
+  auto* button = new Button(form, "帮助");
+  button->SetBounds(10, 10, 80, 24);
+  button->SetHint("打开帮助页");
+  auto* plain = new Button(form, "无");
+  plain->SetBounds(100, 10, 80, 24);
+  form->Show();
+  auto hintShown = [] {
+    HWND h = FindWindowW(L"RkUiHint", nullptr);
+    return h && IsWindowVisible(h);
+  };
+  PostMessageW(button->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ASSERT_TRUE(PumpUntil(app, hintShown));
+  EXPECT_NE(GetActiveWindow(), FindWindowW(L"RkUiHint", nullptr));
+  PostMessageW(plain->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ASSERT_TRUE(PumpUntil(app, [&] { return !hintShown(); }));
+  PostMessageW(button->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  ASSERT_TRUE(PumpUntil(app, hintShown));
+  Form::Free(form);  // the hint of a deleted form goes with it
+  EXPECT_FALSE(hintShown());
+}
+
 TEST(Run, GifAnimatesOnlyWhileVisible) {
   Application app;
   // A two-frame GIF (red, then blue; 2x2, 20 ms a frame), as ImageMagick writes it.
