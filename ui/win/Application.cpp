@@ -98,7 +98,11 @@ bool Application::RunHooks(MSG& msg) {
 
 LRESULT CALLBACK Application::FilterProc(int code, WPARAM wp, LPARAM lp) {
   Application* app = g_app;
-  if (code >= 0 && app && app->filterDepth_ == 0) {
+  const MSG* m = reinterpret_cast<const MSG*>(lp);
+  const MSG* n = app ? app->navigating_ : nullptr;
+  const bool same = n && (m == n || (m->hwnd == n->hwnd && m->message == n->message && m->wParam == n->wParam &&
+                                     m->lParam == n->lParam && m->time == n->time));
+  if (code >= 0 && app && app->filterDepth_ == 0 && !same) {
     ++app->filterDepth_;
     bool handled = app->RunHooks(*reinterpret_cast<MSG*>(lp));
     --app->filterDepth_;
@@ -144,7 +148,13 @@ bool Application::Navigate(MSG& msg) {
       (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
     if (Control* c = Control::FromHwnd(msg.hwnd); c && c->WantsEnterAndEscape()) return false;
   }
-  return IsDialogMessageW(active, &msg) != 0;
+  // IsDialogMessage calls the message filter with this message, which the chain has seen already
+  // (modal loops its handlers open still get the chain).
+  const MSG* outer = navigating_;
+  navigating_ = &msg;
+  const bool handled = IsDialogMessageW(active, &msg) != 0;
+  navigating_ = outer;
+  return handled;
 }
 
 bool Application::HandleMessage(bool wait) {

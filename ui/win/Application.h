@@ -88,6 +88,7 @@ class Application {
   HWND postWindow_ = nullptr;
   HHOOK filterHook_ = nullptr;
   int filterDepth_ = 0;
+  const MSG* navigating_ = nullptr;  // the message IsDialogMessage is looking at
   std::mutex postLock_;
   std::deque<std::pair<const void*, std::function<void()>>> posts_;
   bool postPending_ = false;

@@ -119,6 +119,52 @@ TEST_F(FormsTest, AHookMayRemoveItselfAndLaterHooksStillRun) {
   Form::Free(form);
 }
 
+TEST_F(FormsTest, EachMessagePassesTheChainOnce) {
+  Form* form = new Form;
+  form->Show();
+  int seen = 0, delivered = 0;
+  app.AddHook(this, [&](MSG& m) {
+    if (m.message == kProbe) ++seen;
+    return false;  // not handled: navigation and dispatch follow
+  });
+  app.AddHook(&seen, [&](MSG& m) {
+    if (m.message == kProbe) ++delivered;
+    return false;
+  });
+  for (int i = 0; i < 3; ++i) PostMessageW(form->hwnd(), kProbe, 0, 0);
+  PostMessageW(form->hwnd(), WM_KEYDOWN, VK_SHIFT, 1);
+  ASSERT_TRUE(PumpUntil(app, [&] { return delivered == 3; }));
+  app.ProcessMessages();
+  EXPECT_EQ(seen, 3);
+  EXPECT_EQ(delivered, 3);
+  // A box opened by the default button (Enter, through the form's navigation) still runs the chain.
+  auto* edit = new Edit(form);
+  edit->SetBounds(10, 10, 100, 22);
+  auto* ok = new Button(form, "确定");
+  ok->SetBounds(10, 40, 80, 24);
+  form->SetDefaultButton(ok);
+  Timer timer(20);
+  int ticks = 0;
+  timer.OnTimer = [&] {
+    if (++ticks == 2) PostMessageW(form->hwnd(), kProbe, 0, 0);
+    if (delivered > 3 || ticks > 200)
+      if (HWND box = FindBox()) PostMessageW(box, WM_COMMAND, IDOK, 0);
+  };
+  bool boxed = false;
+  ok->OnClick = [&] {
+    SystemAnswers system;
+    system.MessageBox(form->hwnd(), "框", "标题", MB_ICONINFORMATION, MB_OK, 0);
+    boxed = true;
+  };
+  edit->SetFocus();
+  PostMessageW(edit->hwnd(), WM_KEYDOWN, VK_RETURN, 1);
+  ASSERT_TRUE(PumpUntil(app, [&] { return boxed; }));
+  EXPECT_EQ(delivered, 4);
+  app.RemoveHook(this);
+  app.RemoveHook(&seen);
+  Form::Free(form);
+}
+
 TEST_F(FormsTest, ReleaseInsideAHandlerDeletesAfterTheMessage) {
   Form* caller = new Form;
   Form* form = new Form(caller);
