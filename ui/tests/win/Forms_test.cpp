@@ -11,6 +11,7 @@
 #include "ui/win/Answers.h"
 #include "ui/win/Application.h"
 #include "ui/win/Controls.h"
+#include "ui/win/ComboBox.h"
 #include "ui/win/Edit.h"
 #include "ui/win/Form.h"
 #include "ui/win/Timer.h"
@@ -372,6 +373,61 @@ TEST_F(FormsTest, PlaceholderIsGreyTextUntilFocus) {
   other->SetFocus();
   EXPECT_TRUE(edit->showingPlaceholder());
   EXPECT_EQ(changes, 0);
+  Form::Free(form);
+}
+
+TEST_F(FormsTest, SystemInputBoxIsAModalFormOfOurOwn) {
+  Form* main = new Form;
+  main->Show();
+  Timer timer(20);
+  int ticks = 0;
+  timer.OnTimer = [&] {
+    ++ticks;
+    for (Form* f : app.Forms()) {
+      if (f == main || !IsWindowVisible(f->hwnd())) continue;
+      for (Control* c : f->children())
+        if (auto* e = dynamic_cast<Edit*>(c)) {
+          if (ticks == 2) e->SetText("新的值");
+          if (ticks == 4) PostMessageW(e->hwnd(), WM_KEYDOWN, VK_RETURN, 1);  // the default button
+        }
+    }
+  };
+  SystemAnswers system;
+  std::string value = "旧";
+  EXPECT_TRUE(system.InputBox(main->hwnd(), "输入", "名字：", value, true));
+  EXPECT_EQ(value, "新的值");
+  EXPECT_TRUE(IsWindowEnabled(main->hwnd()));
+  timer.OnTimer = [&] {  // closed: Cancel, the value stays
+    for (Form* f : app.Forms())
+      if (f != main && IsWindowVisible(f->hwnd())) PostMessageW(f->hwnd(), WM_CLOSE, 0, 0);
+  };
+  EXPECT_FALSE(system.InputBox(main->hwnd(), "输入", "名字：", value, false));
+  EXPECT_EQ(value, "新的值");
+  EXPECT_EQ(app.Forms().size(), 1u);
+  Form::Free(main);
+}
+
+TEST_F(FormsTest, ComboBoxEditPartKeepsTheByteLimit) {
+  Form* form = new Form;
+  auto* combo = new ComboBox(form, true);
+  combo->SetBounds(10, 10, 150, 200);
+  combo->AddItem("宋体", 7);
+  form->Show();
+  int changes = 0;
+  combo->editRules().MaxBytes = 3;
+  combo->editRules().OnChange = [&] { ++changes; };
+  COMBOBOXINFO info{sizeof info};
+  ASSERT_TRUE(GetComboBoxInfo(combo->hwnd(), &info));
+  for (wchar_t c : std::wstring(L"a中文")) PostMessageW(info.hwndItem, WM_CHAR, c, 1);
+  ASSERT_TRUE(PumpUntil(app, [&] { return combo->Text() == "a中"; }));
+  app.ProcessMessages();
+  EXPECT_EQ(combo->Text(), "a中");
+  EXPECT_GE(changes, 2);
+  int selects = 0;
+  combo->OnSelect = [&] { ++selects; };
+  combo->SetItemIndex(0);
+  EXPECT_EQ(combo->ItemData(combo->itemIndex()), 7);
+  EXPECT_EQ(selects, 0);  // code changes raise no OnSelect
   Form::Free(form);
 }
 
