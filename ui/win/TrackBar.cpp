@@ -14,14 +14,23 @@ TrackBar::TrackBar(Control* parent, bool vertical) : Control(parent) {
 void TrackBar::SetRange(int min, int max) {
   SendMessageW(hwnd_, TBM_SETRANGEMIN, FALSE, min);
   SendMessageW(hwnd_, TBM_SETRANGEMAX, TRUE, max);
+  last_ = position();
 }
 
-void TrackBar::SetPosition(int pos) { SendMessageW(hwnd_, TBM_SETPOS, TRUE, pos); }
+void TrackBar::SetPosition(int pos) {
+  SendMessageW(hwnd_, TBM_SETPOS, TRUE, pos);
+  last_ = position();
+}
+
 int TrackBar::position() const { return static_cast<int>(SendMessageW(hwnd_, TBM_GETPOS, 0, 0)); }
 
 bool TrackBar::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
   if (msg != WM_HSCROLL && msg != WM_VSCROLL) return false;
-  if (LOWORD(wp) != TB_ENDTRACK && OnChange) OnChange();
+  const int now = position();
+  if (now != last_) {  // one report per change, however many notifications the drag sends
+    last_ = now;
+    if (OnChange) OnChange();
+  }
   return true;
 }
 

@@ -20,6 +20,9 @@ class TrackBar : public Control {
 
  protected:
   bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+
+ private:
+  int last_ = 0;  // the position OnChange last reported (or code set)
 };
 
 class ScrollBar : public Control {

@@ -260,6 +260,14 @@ TEST_F(ControlsTest, AFormOfEveryControl) {
   SendMessageW(left->hwnd(), WM_HSCROLL, SB_LINEDOWN, reinterpret_cast<LPARAM>(scroll->hwnd()));
   EXPECT_EQ(scroll->position(), 31);
   EXPECT_EQ(scrolled, 1);
+  // Track bar: a key the user presses moves it and reports once; code changes do not report.
+  int tracked = 0;
+  track->OnChange = [&] { ++tracked; };
+  track->SetPosition(300000);
+  SendMessageW(track->hwnd(), WM_KEYDOWN, VK_RIGHT, 1);
+  SendMessageW(track->hwnd(), WM_KEYUP, VK_RIGHT, 1);
+  EXPECT_EQ(track->position(), 300001);
+  EXPECT_EQ(tracked, 1);
   SendMessageW(link->hwnd(), WM_LBUTTONUP, 0, 0);
   EXPECT_EQ(answers.log, (std::vector<std::string>{"OpenAddress|http://127.0.0.1/help"}));
   hint.Hide();
