@@ -139,10 +139,11 @@ LRESULT CALLBACK Application::PostProc(HWND h, UINT m, WPARAM wp, LPARAM lp) {
 }
 
 bool Application::Navigate(MSG& msg) {
-  HWND active = GetActiveWindow();
-  if (!active) return false;
-  Form* form = Form::FromHwnd(active);
-  if (!form) return false;
+  // Keys go to the form that holds the window they are for (normally the active form).
+  if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !msg.hwnd) return false;
+  Form* form = Form::FromHwnd(msg.hwnd);
+  if (!form || !form->hwnd()) return false;
+  HWND active = form->hwnd();
   // A control with a key handler sees Enter and Esc first.
   if ((msg.message == WM_KEYDOWN || msg.message == WM_CHAR) &&
       (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {

@@ -33,10 +33,7 @@ bool EditRules::InsertFitting(HWND edit, const std::wstring& text, const std::fu
   if (e < s) std::swap(s, e);
   std::string fit = FitInsertion(GbkBytes(all), GbkBytes(all.substr(s, e - s)), Narrow(text), MaxBytes);
   std::wstring w = Wide(fit);
-  if (w.empty() && !text.empty()) {
-    MessageBeep(MB_OK);
-    return true;
-  }
+  if (w.empty() && !text.empty()) return true;  // nothing fits: the key is dropped
   def(EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(w.c_str()));
   return true;
 }

@@ -135,7 +135,7 @@ void Form::Show() {
   }
   released_ = false;
   ShowWindow(hwnd_, SW_SHOW);
-  //SetForegroundWindow(hwnd_);
+  SetForegroundWindow(hwnd_);
 }
 
 void Form::Hide() { ShowWindow(hwnd_, SW_HIDE); }

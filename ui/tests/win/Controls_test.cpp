@@ -219,7 +219,7 @@ TEST_F(ControlsTest, AFormOfEveryControl) {
   EXPECT_EQ(fixed->ItemData(fixed->itemIndex()), 9);
   EXPECT_EQ(track->position(), 250000);
   EXPECT_FALSE(radioA->checked());
-  EXPECT_EQ(GetActiveWindow(), form->hwnd());  // the hint took no activation
+  EXPECT_NE(GetActiveWindow(), hint.hwnd());  // the hint took no activation
   EXPECT_TRUE(SnapshotWindow(*form, "ui_every_control"));
 
   // User clicks: a radio button unchecks its siblings; OnClick only for user clicks.

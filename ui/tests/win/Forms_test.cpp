@@ -59,7 +59,7 @@ TEST_F(FormsTest, HooksRunInsideAMessageBoxAndTimersTickThere) {
   timer.OnTimer = [&] {
     ++ticks;
     if (ticks == 2) PostMessageW(form->hwnd(), kProbe, 0, 0);
-    if (ticks >= 3 && probes > 0)
+    if ((ticks >= 3 && probes > 0) || ticks > 250)  // a ceiling: a failure, not a hang
       if (HWND box = FindBox()) PostMessageW(box, WM_COMMAND, IDOK, 0);
   };
   SystemAnswers system;
@@ -390,6 +390,7 @@ TEST_F(FormsTest, SystemInputBoxIsAModalFormOfOurOwn) {
           if (ticks == 2) e->SetText("新的值");
           if (ticks == 4) PostMessageW(e->hwnd(), WM_KEYDOWN, VK_RETURN, 1);  // the default button
         }
+      if (ticks > 250) f->Close();  // a ceiling: a failure, not a hang
     }
   };
   SystemAnswers system;

@@ -50,6 +50,7 @@ TEST(Run, ShowEventsAndActivation) {
     if (on) events.push_back("activate");
   };
   form->Show();
+  SetActiveWindow(form->hwnd());  // other test programs may hold the foreground
   ASSERT_TRUE(PumpUntil(app, [&] { return GetActiveWindow() == form->hwnd(); }));
   form->Hide();
   form->Show();
@@ -81,6 +82,7 @@ TEST(Run, KeyboardNavigationOfTheActiveForm) {
   form->SetDefaultButton(ok);
   form->SetCancelButton(cancel);
   form->Show();
+  SetActiveWindow(form->hwnd());  // other test programs may hold the foreground
   ASSERT_TRUE(PumpUntil(app, [&] { return GetActiveWindow() == form->hwnd(); }));
   a->SetFocus();
   PostMessageW(a->hwnd(), WM_KEYDOWN, VK_TAB, 1);
