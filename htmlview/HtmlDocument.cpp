@@ -86,6 +86,11 @@ HtmlDocument::HtmlDocument(ITextMeasurer& measurer, IPictureSizer* pictures, std
 
 HtmlDocument::~HtmlDocument() = default;
 
+void HtmlDocument::SetFieldSizer(IFieldSizer* sizer) {
+  layout_.SetFieldSizer(sizer);
+  Changed();
+}
+
 void HtmlDocument::Initialise() { initialised_ = true; }
 
 // Every operation below builds what it needs first and frees old nodes only after the layout that

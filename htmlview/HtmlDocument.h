@@ -43,6 +43,8 @@ class HtmlDocument {
   void SetInnerText(Node& element, std::string_view gbk);
   void SetInnerHtml(Node& element, std::string_view gbk);
   void ClearChildren(Node& element);
+  // After nodes were changed directly (attributes, children): laid out again on next use.
+  void NodesChanged() { Changed(); }
   std::string BodyText() const;
   // An attribute, entity-decoded, as GBK; nullopt when absent.
   static std::optional<std::string> Attribute(const Node& element, std::string_view name);
@@ -51,6 +53,8 @@ class HtmlDocument {
 
   // Layout.
   void SetViewport(int width, int height);
+  // Form fields take boxes of the sizer's size (see FormFields.h); nullptr: no room.
+  void SetFieldSizer(IFieldSizer* sizer);
   int ScrollHeight();
   const Box& RootBox();
   Layout& layout();

@@ -141,6 +141,8 @@ struct Layout::Impl {
   std::unique_ptr<Box> LayoutMarquee(Node& n, const ComputedStyle& cs, int availW, int definiteH);
   std::unique_ptr<Box> LayoutImage(Node& n, const ComputedStyle& cs);
   std::unique_ptr<Box> LayoutObject(Node& n, const ComputedStyle& cs);
+  std::unique_ptr<Box> LayoutField(Node& n, const ComputedStyle& cs);
+  bool SizedField(const Node& n) const { return L.fieldSizer_ && IsFormField(n); }
   void LayoutAtomic(Item& it, int availW, int definiteH);
 };
 
@@ -181,6 +183,7 @@ const ComputedStyle& Layout::Impl::Resolve(Node& el, const ComputedStyle& parent
       break;
     default: break;
   }
+  if (SizedField(el)) s.display = Display::InlineBlock;
   // Presentational attributes, weaker than style rules.
   if (el.Is(Tag::Font)) {
     std::uint32_t c;
@@ -580,6 +583,7 @@ void Layout::Impl::LayoutAtomic(Item& it, int availW, int definiteH) {
   std::unique_ptr<Box> b;
   if (n.Is(Tag::Img)) b = LayoutImage(n, cs);
   else if (n.Is(Tag::Object)) b = LayoutObject(n, cs);
+  else if (SizedField(n)) b = LayoutField(n, cs);
   else if (cs.display == Display::Table) b = LayoutTable(n, cs, availW, definiteH);
   else if (cs.display == Display::Marquee) b = LayoutMarquee(n, cs, availW, definiteH);
   else b = LayoutBlock(n, cs, availW, definiteH, it.kind == Item::Atomic);
@@ -612,6 +616,20 @@ std::unique_ptr<Box> Layout::Impl::LayoutImage(Node& n, const ComputedStyle& cs)
   }
   b->w = std::min(w, 4096);
   b->h = std::min(h, 4096);
+  return b;
+}
+
+std::unique_ptr<Box> Layout::Impl::LayoutField(Node& n, const ComputedStyle& cs) {
+  // An empty block of the owner's size: the owner's child control covers it.
+  auto b = std::make_unique<Box>();
+  b->kind = Box::Block;
+  b->node = b->element = &n;
+  b->x = cs.margin.left;
+  b->y = cs.margin.top;
+  int w = 0, h = 0;
+  if (!L.fieldSizer_->FieldSize(n, w, h)) w = h = 0;
+  b->w = std::clamp(w, 0, 2000);
+  b->h = std::clamp(h, 0, 2000);
   return b;
 }
 

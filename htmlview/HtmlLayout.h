@@ -10,6 +10,7 @@
 
 #include "htmlview/CssSheet.h"
 #include "htmlview/CssStyle.h"
+#include "htmlview/FormFields.h"
 #include "htmlview/HtmlDom.h"
 #include "htmlview/TextMeasure.h"
 
@@ -93,6 +94,9 @@ class Layout {
   // The marquee whose box holds the point (document coordinates), or -1.
   int MarqueeAt(int x, int y) const;
 
+  // Form fields get boxes of the sizer's size (nullptr: they take no room).
+  void SetFieldSizer(IFieldSizer* sizer) { fieldSizer_ = sizer; }
+
   // Used by the formatting code.
   struct Impl;
 
@@ -114,6 +118,7 @@ class Layout {
   std::unique_ptr<Impl> impl_;
   size_t laidOut_ = 0;
   unsigned generation_ = 0;  // of the selector caches, one per full layout
+  IFieldSizer* fieldSizer_ = nullptr;
 };
 
 }  // namespace rk::html

@@ -14,6 +14,10 @@ struct HttpRequest {
   std::string userAgent;             // empty: the implementation's default
   std::vector<std::string> headers;  // extra request header lines, "Name: value"
   std::uint32_t connectTimeoutMs = 0;  // 0: the implementation's default
+  // POST with this body (a form: "Content-Type: application/x-www-form-urlencoded" unless the
+  // headers name another type); GET when false.
+  bool post = false;
+  std::string body;
 };
 
 // Receives the body as it arrives, on a thread of the transfer (not necessarily the one that called
@@ -38,6 +42,8 @@ struct HttpResult {
   int status = 0;            // final HTTP status, 0 when none was received
   std::uint32_t error = 0;   // platform error code where the failure happened, 0 when none
   std::string message;       // short English text for the log
+  std::string contentType;   // Content-Type of the final response, empty when none
+  std::string finalUrl;      // address of the final response after redirects, empty when unknown
 };
 
 // One transfer. Get() blocks; Cancel() may be called from any thread and makes a blocking Get()

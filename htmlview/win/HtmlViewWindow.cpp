@@ -138,6 +138,7 @@ void HtmlViewWindow::Refresh() {
   UpdateScrollBar();
   UpdateTimers();
   InvalidateRect(hwnd_, nullptr, FALSE);
+  if (onRefresh) onRefresh();
 }
 
 // The page operations keep their failures (out of memory on a monstrous page) to themselves: the

@@ -31,6 +31,8 @@ class HtmlViewWindow {
 
   // A left click on a link: the raw href, entity-decoded, as GBK. The page does not change.
   std::function<void(const std::string& href)> onLinkClick;
+  // After every layout or scroll change (the owner moves child windows placed over the page).
+  std::function<void()> onRefresh;
   // Right button down at a point in client coordinates (the owner shows its menus).
   std::function<void(POINT client)> onRightButton;
 

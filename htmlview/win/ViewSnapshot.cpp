@@ -23,18 +23,7 @@ bool SaveViewPng(HWND hwnd, HtmlViewWindow& view, const std::wstring& file) {
   HGDIOBJ old = SelectObject(dc, bmp);
   view.Paint(dc);
   SelectObject(dc, old);
-  bool ok = false;
-  {
-    Gdiplus::Bitmap image(bmp, nullptr);
-    UINT n = 0, size = 0;
-    Gdiplus::GetImageEncodersSize(&n, &size);
-    std::vector<BYTE> buf(size);
-    auto* enc = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
-    Gdiplus::GetImageEncoders(n, size, enc);
-    for (UINT i = 0; i < n; ++i)
-      if (std::wstring(enc[i].MimeType) == L"image/png")
-        ok = image.Save(file.c_str(), &enc[i].Clsid, nullptr) == Gdiplus::Ok;
-  }
+  const bool ok = SaveBitmapPng(bmp, file);
   DeleteObject(bmp);
   DeleteDC(dc);
   ReleaseDC(hwnd, screen);
@@ -89,6 +78,18 @@ int ViewPixels::CountNear(const RECT& area, std::uint32_t color, int tolerance) 
       n += close;
     }
   return n;
+
+bool SaveBitmapPng(HBITMAP bmp, const std::wstring& file) {
+  bool ok = false;
+  Gdiplus::Bitmap image(bmp, nullptr);
+  UINT n = 0, size = 0;
+  Gdiplus::GetImageEncodersSize(&n, &size);
+  std::vector<BYTE> buf(size);
+  auto* enc = reinterpret_cast<Gdiplus::ImageCodecInfo*>(buf.data());
+  Gdiplus::GetImageEncoders(n, size, enc);
+  for (UINT i = 0; i < n; ++i)
+    if (std::wstring(enc[i].MimeType) == L"image/png") ok = image.Save(file.c_str(), &enc[i].Clsid, nullptr) == Gdiplus::Ok;
+  return ok;
 }
 
 }  // namespace rk::html::win

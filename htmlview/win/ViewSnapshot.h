@@ -25,4 +25,7 @@ struct ViewPixels {
 };
 ViewPixels CaptureView(HtmlViewWindow& view);
 
+// Saves a bitmap as PNG; GDI+ must be started. False on any failure.
+bool SaveBitmapPng(HBITMAP bmp, const std::wstring& file);
+
 }  // namespace rk::html::win

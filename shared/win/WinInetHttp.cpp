@@ -73,6 +73,7 @@ struct WinInetCall {
   bool inSink = false;
   bool inCall = false;  // the helper is in (or about to enter) a WinINet call on the handles
   HINTERNET session = nullptr;
+  HINTERNET connection = nullptr;  // POST only
   HINTERNET request = nullptr;
   HttpRequest http;
   std::string agent;
@@ -81,8 +82,9 @@ struct WinInetCall {
 
   void CloseHandles() {  // under lock
     if (request) InternetCloseHandle(request);
+    if (connection) InternetCloseHandle(connection);
     if (session) InternetCloseHandle(session);
-    request = session = nullptr;
+    request = connection = session = nullptr;
   }
 
   void Cancel() {
@@ -90,6 +92,11 @@ struct WinInetCall {
     cancelled = true;
     if (!inCall) CloseHandles();
     changed.notify_all();
+  }
+
+  bool IsCancelled() {
+    std::lock_guard<std::mutex> hold(lock);
+    return cancelled;
   }
 
   // Keeps a new handle for closing; false (and the handle closed) when already cancelled.
@@ -154,6 +161,46 @@ struct WinInetCall {
     changed.notify_all();
   }
 
+  // Opens the POST request on h (adopted; nullptr with error set on failure); false when cancelled.
+  bool Post(HINTERNET s, std::string headers, DWORD flags, HINTERNET& h, DWORD& error) {
+    h = nullptr;
+    char host[256] = {}, path[4096] = {}, extra[4096] = {};
+    URL_COMPONENTSA parts{};
+    parts.dwStructSize = sizeof parts;
+    parts.lpszHostName = host;
+    parts.dwHostNameLength = sizeof host;
+    parts.lpszUrlPath = path;
+    parts.dwUrlPathLength = sizeof path;
+    parts.lpszExtraInfo = extra;
+    parts.dwExtraInfoLength = sizeof extra;
+    if (!InternetCrackUrlA(http.url.c_str(), static_cast<DWORD>(http.url.size()), 0, &parts)) {
+      error = GetLastError();
+      return true;
+    }
+    HINTERNET c = InternetConnectA(s, host, parts.nPort, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    error = GetLastError();
+    if (!Adopt(connection, c)) return false;
+    if (!c) return true;
+    std::string target = std::string(path) + extra;
+    if (target.empty()) target = "/";
+    const DWORD secure = parts.nScheme == INTERNET_SCHEME_HTTPS ? INTERNET_FLAG_SECURE : 0;
+    HINTERNET r = HttpOpenRequestA(c, "POST", target.c_str(), nullptr, nullptr, nullptr, flags | secure, 0);
+    error = GetLastError();
+    if (!Adopt(request, r)) return false;
+    if (!r) return true;
+    bool typed = false;
+    for (const auto& line : http.headers) typed = typed || StartsWithNoCase(line, "content-type:");
+    if (!typed) headers += "Content-Type: application/x-www-form-urlencoded\r\n";
+    if (!HttpSendRequestA(r, headers.c_str(), static_cast<DWORD>(headers.size()), const_cast<char*>(http.body.data()),
+                          static_cast<DWORD>(http.body.size()))) {
+      error = GetLastError();
+      if (IsCancelled()) return false;
+      return true;  // h stays null: the send failed
+    }
+    h = r;
+    return true;
+  }
+
   HttpResult Run() {
     const HttpResult cancelledResult = Outcome(HttpOutcome::Cancelled, 0, 0, "cancelled");
     if (!StartsWithNoCase(http.url, "http://") && !StartsWithNoCase(http.url, "https://"))
@@ -167,18 +214,24 @@ struct WinInetCall {
                         INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_COOKIES;
     HINTERNET h = nullptr;
     DWORD openError = 0;
+    bool posted = true;
     if (!Call([&] {
           DWORD connectTimeout = http.connectTimeoutMs ? http.connectTimeoutMs : kConnectTimeoutMs;
           DWORD receiveTimeout = kReceiveTimeoutMs;
           InternetSetOptionA(s, INTERNET_OPTION_CONNECT_TIMEOUT, &connectTimeout, sizeof connectTimeout);
           InternetSetOptionA(s, INTERNET_OPTION_RECEIVE_TIMEOUT, &receiveTimeout, sizeof receiveTimeout);
+          if (http.post) {
+            posted = Post(s, headers, flags, h, openError);
+            return;
+          }
           h = InternetOpenUrlA(s, http.url.c_str(), headers.empty() ? nullptr : headers.c_str(),
                                static_cast<DWORD>(headers.size()), flags, 0);
           openError = GetLastError();
           // Kept at once: a cancel meanwhile closes it (before its parent) once the call is over.
           std::lock_guard<std::mutex> hold(lock);
           request = h;
-        }))
+        }) ||
+        !posted)
       return cancelledResult;
     if (!h) return Outcome(HttpOutcome::Failed, 0, openError, "cannot open the address");
 
@@ -195,6 +248,17 @@ struct WinInetCall {
     const int code = static_cast<int>(status);
     if (code < 200 || code > 299) return Outcome(HttpOutcome::Failed, code, 0, "HTTP status " + std::to_string(code));
 
+    std::string contentType, finalUrl;
+    if (!Call([&] {
+          contentType = QueryText(h, HTTP_QUERY_CONTENT_TYPE);
+          std::string url(2048, '\0');
+          DWORD urlSize = static_cast<DWORD>(url.size());
+          if (InternetQueryOptionA(h, INTERNET_OPTION_URL, url.data(), &urlSize) && urlSize < url.size()) {
+            url.resize(urlSize);
+            finalUrl = std::move(url);
+          }
+        }))
+      return cancelledResult;
     if (!Deliver([&] {
           sink->OnBegin(total);
           return true;
@@ -236,7 +300,10 @@ struct WinInetCall {
     if (total != 0 && received != total)
       return Outcome(HttpOutcome::Failed, code, 0,
                      "body cut short: " + std::to_string(received) + " of " + std::to_string(total) + " bytes");
-    return Outcome(HttpOutcome::Ok, code, 0, "ok");
+    HttpResult ok = Outcome(HttpOutcome::Ok, code, 0, "ok");
+    ok.contentType = contentType;
+    ok.finalUrl = finalUrl;
+    return ok;
   }
 };
 

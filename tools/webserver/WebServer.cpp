@@ -298,6 +298,19 @@ void WebServer::ServeTest(const std::string& path, const std::multimap<std::stri
     res.set_content(text, "text/plain");
     return;
   }
+  if (kind == "echo") {
+    auto escaped = [](const std::string& in) {
+      std::string out;
+      for (char c : in) out += c == '<' ? std::string("&lt;") : c == '&' ? std::string("&amp;") : std::string(1, c);
+      return out;
+    };
+    const size_t mark = req.target.find('?');
+    const std::string query = mark == std::string::npos ? std::string() : req.target.substr(mark + 1);
+    res.set_content("<html><body><p id=\"method\">" + req.method + "</p><p id=\"query\">" + escaped(query) +
+                        "</p><p id=\"body\">" + escaped(req.body) + "</p></body></html>",
+                    "text/html; charset=utf-8");
+    return;
+  }
   if (kind == "headers") {
     std::string text;
     for (const auto& [name, value] : req.headers) text += name + ": " + value + "\n";

@@ -1,0 +1,17 @@
+// Every control of the form layer, for forms that build many of them.
+#pragma once
+#include "ui/win/Button.h"
+#include "ui/win/CheckBox.h"
+#include "ui/win/ComboBox.h"
+#include "ui/win/Edit.h"
+#include "ui/win/Gauge.h"
+#include "ui/win/HintWindow.h"
+#include "ui/win/Image.h"
+#include "ui/win/ImageList.h"
+#include "ui/win/Label.h"
+#include "ui/win/ListBox.h"
+#include "ui/win/ListView.h"
+#include "ui/win/PageControl.h"
+#include "ui/win/Panel.h"
+#include "ui/win/PopupMenu.h"
+#include "ui/win/TrackBar.h"
