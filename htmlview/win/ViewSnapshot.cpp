@@ -78,6 +78,7 @@ int ViewPixels::CountNear(const RECT& area, std::uint32_t color, int tolerance) 
       n += close;
     }
   return n;
+}
 
 bool SaveBitmapPng(HBITMAP bmp, const std::wstring& file) {
   bool ok = false;
