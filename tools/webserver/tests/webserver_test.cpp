@@ -247,11 +247,13 @@ TEST(WebServer, HallSignUpPagesAddAccounts) {
   Reply form = Fetch("/hall/register.html", "GET", "websignup");
   ASSERT_EQ(form.status, 200);
   EXPECT_NE(form.body.find("action=\"register_submit\""), std::string::npos);
-  Reply made = Fetch("/hall/register_submit", "POST", "websignup", "account=signup7&password=pw7&nick=%C4%E3%BA%C3");
+  // The accounts file outlives a run: each run signs up a name of its own.
+  const std::string account = "su" + std::to_string(::getpid());
+  Reply made = Fetch("/hall/register_submit", "POST", "websignup", "account=" + account + "&password=pw7&nick=%C4%E3%BA%C3");
   ASSERT_EQ(made.status, 200);
-  EXPECT_NE(made.body.find("<span id=\"Account\">signup7</span>"), std::string::npos) << made.body;
+  EXPECT_NE(made.body.find("<span id=\"Account\">" + account + "</span>"), std::string::npos) << made.body;
   EXPECT_NE(made.body.find("<span id=\"LogonPassword\">pw7</span>"), std::string::npos);
-  Reply again = Fetch("/hall/register_submit", "POST", "websignup", "account=signup7&password=pw7");
+  Reply again = Fetch("/hall/register_submit", "POST", "websignup", "account=" + account + "&password=pw7");
   EXPECT_NE(again.body.find("id=\"Error\""), std::string::npos);  // taken
   Reply visitor = Fetch("/hall/register.html?mode=1", "GET", "websignup");
   EXPECT_NE(visitor.body.find("<span id=\"LogonPassword\">v"), std::string::npos) << visitor.body;
