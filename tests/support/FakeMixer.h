@@ -171,7 +171,10 @@ class FakeMixer : public MixerApi {
                           const std::vector<std::uint32_t>& values) override {
     if (logging) {
       std::string l = "SetValues " + std::to_string(m) + " " + std::to_string(id);
-      for (auto v : values) l += " " + std::to_string(v);
+      for (auto v : values) {
+        l += ' ';
+        l += std::to_string(v);
+      }
       log.push_back(l);
     }
     if (auto f = Fault("SetValues", 0, 0, 0, false)) return f;
