@@ -104,6 +104,7 @@ bool TAVWizardModel::Next() {
       page_ = kVideoTest;
     } else {
       devices_.SetUpMixer(microphones.SelectedDevice(), speakers.SelectedDevice());
+      ClearMeters();
       devices_.StartLoopback(microphones.SelectedDevice(), speakers.SelectedDevice());
     }
   }
@@ -128,9 +129,18 @@ void TAVWizardModel::Previous() {
       page_ = kDriverSelect;
     } else {
       devices_.SetUpMixer(microphones.SelectedDevice(), speakers.SelectedDevice());
+      ClearMeters();
       devices_.StartLoopback(microphones.SelectedDevice(), speakers.SelectedDevice());
     }
   }
+}
+
+TAVWizardModel::Redraw TAVWizardModel::RecordedBlock(const std::uint8_t* data, std::size_t byteCount) {
+  const std::int32_t v = MeterValue(MeasurePeakLevel(kWizardTestFormat, data, byteCount).left);
+  Redraw r;
+  r.microphone = micMeter.Set(v);
+  r.speakers = speakerMeter.Set(v);
+  return r;
 }
 
 void TAVWizardModel::Cancel() { devices_.StopAll(); }

@@ -38,6 +38,20 @@ struct MeterSegment {
 // yellow 19 to 25, red above; speakers: navy.
 std::vector<MeterSegment> MeterSegments(std::int32_t value, bool microphone);
 
+// A level meter's value; it is redrawn when the value's 1024 band changes.
+struct WizardMeter {
+  std::int32_t value = 0;
+  bool Set(std::int32_t v) {
+    const bool redraw = v / 1024 != value / 1024;
+    value = v;
+    return redraw;
+  }
+};
+
+// The test sound: PCM, 1 channel, 8000 samples per second, 16 bits; 160-byte (10 ms) blocks.
+inline constexpr WaveFormat kWizardTestFormat{1, 16};
+inline constexpr std::size_t kWizardRecordBytes = 160;
+
 struct DeviceItem {
   std::string name;
   std::int32_t device = -1;  // -1 for "无"
@@ -87,6 +101,15 @@ class TAVWizardModel {
   void Cancel();
   void Shown() { page_ = kWelcome; }
   void CameraChanged();
+
+  // The meters: cleared when the loop-back starts; a recorded block sets both to its left peak's
+  // absolute value. The result tells which meters to redraw.
+  WizardMeter micMeter, speakerMeter;
+  void ClearMeters() { micMeter = speakerMeter = {}; }
+  struct Redraw {
+    bool microphone = false, speakers = false;
+  };
+  Redraw RecordedBlock(const std::uint8_t* data, std::size_t byteCount);
 
  private:
   void PageWork();

@@ -172,13 +172,35 @@ TEST(AVWizardNavigation, EnteringTheSoundPageSetsUpTheChosenDevices) {
   dev.log.clear();
   w.Next();
   EXPECT_EQ(dev.log, (std::vector<std::string>{"stop", "bind 0", "sliders 10", "mixer 2 -1", "loop 2 -1"}));
+  auto block = Samples16({10, -20000, 300});
+  EXPECT_TRUE(w.RecordedBlock(block.data(), block.size()).microphone);
+  EXPECT_EQ(w.micMeter.value, 20000);
+  EXPECT_EQ(w.speakerMeter.value, 20000);
+  block = Samples16({-20400});
+  EXPECT_FALSE(w.RecordedBlock(block.data(), block.size()).speakers) << "the same 1024 band";
+  block = Samples16({-32768});
+  EXPECT_TRUE(w.RecordedBlock(block.data(), block.size()).speakers);
+  EXPECT_EQ(w.micMeter.value, 32768);
   dev.log.clear();
   w.Next();
   EXPECT_EQ(dev.log, (std::vector<std::string>{"stop", "bind 0", "preview"}));
+  w.Previous();
+  EXPECT_EQ(w.micMeter.value, 0) << "the loop-back starts with cleared meters";
+  w.Next();
   w.Next();
   EXPECT_TRUE(w.Next()) << "结束 closes";
   EXPECT_EQ(store.writes, (std::vector<std::string>{"reg Software\\ZeviDava\\VideoDrvIndex=0", "ini AVSet.VideoDrvIndex=0",
                                                     "ini AVSet.AudioInDrvIndex=2", "ini AVSet.AudioOutDrvIndex=-1"}));
+  TAVWizardModel noMic(dev, reg, store);
+  noMic.cameras = MakeDeviceCombo({});
+  noMic.microphones = MakeDeviceCombo({{"a", 0}});
+  noMic.microphones.selected = 0;  // "无"
+  noMic.speakers = MakeDeviceCombo({{"s", 3}});
+  while (!noMic.Next()) {
+  }
+  EXPECT_EQ(store.ini["AVSet.AudioInDrvIndex"], -1);
+  EXPECT_EQ(store.ini["AVSet.AudioOutDrvIndex"], 3);
+  EXPECT_EQ(store.ini["AVSet.VideoDrvIndex"], -1);
   dev.log.clear();
   w.Cancel();
   EXPECT_EQ(dev.log, (std::vector<std::string>{"stop"}));
