@@ -64,7 +64,7 @@ bool EncodeAudio(std::uint32_t block, const std::int16_t* samples, std::size_t c
 }
 
 void StreamDecoder::Reset() {
-  pending_.clear();
+  have_ = 0;
   error_.clear();
   hello_ = false;
   messages_ = 0;
@@ -72,6 +72,7 @@ void StreamDecoder::Reset() {
 
 bool StreamDecoder::Fail(const char* why) {
   error_ = why;
+  have_ = 0;
   pending_.clear();
   pending_.shrink_to_fit();
   return false;
@@ -141,7 +142,7 @@ bool StreamDecoder::Feed(const std::uint8_t* data, std::size_t size, IStreamSink
   if (Broken()) return false;
   if (!data) size = 0;
   while (size > 0) {
-    if (pending_.empty() && size >= 4) {
+    if (have_ == 0 && size >= 4) {
       // Whole messages in the input are read where they lie.
       const std::uint32_t length = Get32(data);
       if (!CheckHeader(data, std::min<std::size_t>(size, 4 + std::size_t(std::min(length, kMaxMessageBytes)))))
@@ -153,20 +154,18 @@ bool StreamDecoder::Feed(const std::uint8_t* data, std::size_t size, IStreamSink
         continue;
       }
     }
-    const std::size_t before = pending_.size();
     std::size_t need = 4;
-    if (before >= 4) need = 4 + std::size_t(Get32(pending_.data()));
-    const std::size_t take = std::min(size, need - before);
-    pending_.insert(pending_.end(), data, data + take);
+    if (have_ >= 4) need = 4 + std::size_t(Get32(pending_.data()));
+    if (pending_.size() < need) pending_.resize(need);  // grows once to the largest message seen
+    const std::size_t take = std::min(size, need - have_);
+    std::memcpy(pending_.data() + have_, data, take);
+    have_ += take;
     data += take;
     size -= take;
-    if (!CheckHeader(pending_.data(), pending_.size())) return false;
-    if (pending_.size() >= 4) {
-      const std::uint32_t length = Get32(pending_.data());
-      if (pending_.size() == 4 + std::size_t(length)) {
-        if (!Dispatch(pending_.data(), length, sink)) return false;
-        pending_.clear();
-      }
+    if (!CheckHeader(pending_.data(), have_)) return false;
+    if (have_ >= 4 && have_ == 4 + std::size_t(Get32(pending_.data()))) {
+      have_ = 0;
+      if (!Dispatch(pending_.data(), Get32(pending_.data()), sink)) return false;
     }
   }
   return true;

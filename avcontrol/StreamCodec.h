@@ -53,7 +53,8 @@ class StreamDecoder {
   bool Dispatch(const std::uint8_t* body, std::uint32_t length, IStreamSink& sink);
   bool Fail(const char* why);
 
-  std::vector<std::uint8_t> pending_;
+  std::vector<std::uint8_t> pending_;  // a message in pieces: its first have_ bytes
+  std::size_t have_ = 0;
   std::vector<std::int16_t> samples_;
   std::string error_;
   bool hello_ = false;
