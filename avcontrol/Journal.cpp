@@ -79,12 +79,12 @@ std::optional<std::uint32_t> FaultPlan::Take(std::string_view method) {
   return hr;
 }
 
-std::size_t FaultPlan::Load(std::string_view spec) {
+std::size_t FaultPlan::Load(std::string_view text) {
   std::size_t taken = 0;
-  while (!spec.empty()) {
-    const std::size_t comma = spec.find(',');
-    std::string_view entry = spec.substr(0, comma);
-    spec = comma == std::string_view::npos ? std::string_view() : spec.substr(comma + 1);
+  while (!text.empty()) {
+    const std::size_t comma = text.find(',');
+    std::string_view entry = text.substr(0, comma);
+    text = comma == std::string_view::npos ? std::string_view() : text.substr(comma + 1);
     const std::size_t eq = entry.find('=');
     if (eq == std::string_view::npos) continue;
     const std::string_view name = Trim(entry.substr(0, eq));

@@ -39,7 +39,7 @@ class FaultPlan {
   std::optional<std::uint32_t> Take(std::string_view method);
   // "Method=hr,Method=hr:count,..." (hr decimal or 0x hex, count 1 when missing). Malformed entries
   // are skipped; the result says how many were taken.
-  std::size_t Load(std::string_view spec);
+  std::size_t Load(std::string_view text);
 
  private:
   struct Fault {
