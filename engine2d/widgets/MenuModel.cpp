@@ -173,7 +173,10 @@ void LumoMenu3Model::Enable(int id, bool enable) {
   if (it != items_.end()) it->second->Enable(enable);
 }
 
-void LumoMenu3Model::Clear() { items_.clear(); }
+void LumoMenu3Model::Clear() {
+  items_.clear();
+  selected_ = -1;  // names no item any more; ids are never reused
+}
 
 void LumoMenu3Model::SelectItem(int id) {
   if (id == selected_) return;
