@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine2d/widgets/GbkInput.h"
 #include "shared/TextCodec.h"
 
 namespace rk::e2d {
@@ -25,7 +26,7 @@ bool LumoEditBox2Model::SetText(std::string_view gbk) {
   if (readOnly_) return false;
   anchor_ = 0;
   caret_ = static_cast<int>(shown_.size());
-  InsertUnFilteredWChars(GbkToUtf16(gbk.substr(0, gbk.find('\0'))));
+  InsertUnFilteredWChars(DecodeGbkInput(gbk.substr(0, gbk.find('\0'))));
   return true;
 }
 
@@ -160,7 +161,7 @@ void LumoEditBox2Model::Paste() {
   auto text = seams_.clipboard->GetText();
   if (!text) return;
   std::string_view bytes(*text);
-  InsertUnFilteredWChars(GbkToUtf16(bytes.substr(0, bytes.find('\0'))));
+  InsertUnFilteredWChars(DecodeGbkInput(bytes.substr(0, bytes.find('\0'))));
 }
 
 void LumoEditBox2Model::OnChar(std::uint32_t code32, std::uint32_t flags) {
@@ -191,10 +192,8 @@ void LumoEditBox2Model::OnChar(std::uint32_t code32, std::uint32_t flags) {
   }
   if (pending_) {
     pending_ = false;
-    char pair[2] = {static_cast<char>(lead_), static_cast<char>(code & 0xFF)};
-    std::u16string wide = GbkToUtf16(std::string_view(pair, 2));
-    // A pair that does not decode to one character is dropped.
-    if (wide.size() == 1 && wide[0] != 0xFFFD) InsertUnFilteredWChars(wide);
+    // A pair that is no GBK character is dropped.
+    if (auto c = DecodeTypedPair(lead_, static_cast<unsigned char>(code & 0xFF))) InsertUnFilteredWChars(std::u16string_view(&*c, 1));
     return;
   }
   if (code >= 128 && code <= 0xFF) {

@@ -132,7 +132,6 @@ MenuItemIconAndTxt::MenuItemIconAndTxt(std::string_view iconPath, std::string_vi
 void MenuItemIconAndTxt::Enable(bool enable) {
   if (enable == enabled_) return;
   enabled_ = clickable_ = enable;
-  if (!enable) selected_ = false;
 }
 
 void MenuItemIconAndTxt::SetSelect(bool select) {

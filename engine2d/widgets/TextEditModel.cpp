@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine2d/Geometry.h"
+#include "engine2d/widgets/GbkInput.h"
 #include "shared/TextCodec.h"
 
 namespace rk::e2d {
@@ -207,7 +208,7 @@ void LumoTextEdit2Model::Paste() {
   auto text = clipboard_->GetText();
   if (!text) return;
   std::string_view bytes(*text);
-  std::u16string w = GbkToUtf16(bytes.substr(0, bytes.find('\0')));
+  std::u16string w = DecodeGbkInput(bytes.substr(0, bytes.find('\0')));
   if (!w.empty()) InsertText(w);
 }
 
@@ -234,10 +235,8 @@ void LumoTextEdit2Model::OnChar(std::uint32_t code, std::uint32_t) {
   if (code < 30) return;
   if (pending_) {
     pending_ = false;
-    char pair[2] = {static_cast<char>(lead_), static_cast<char>(code & 0xFF)};
-    std::u16string w = GbkToUtf16(std::string_view(pair, 2));
-    // A pair that does not decode to one character is dropped.
-    if (w.size() == 1 && w[0] != 0xFFFD) OnCharInput(w[0]);
+    // A pair that is no GBK character is dropped.
+    if (auto c = DecodeTypedPair(lead_, static_cast<unsigned char>(code & 0xFF))) OnCharInput(*c);
     return;
   }
   if (code > 127 && code <= 0xFF) {

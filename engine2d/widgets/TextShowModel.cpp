@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine2d/widgets/GbkInput.h"
 #include "shared/TextCodec.h"
 
 namespace rk::e2d {
@@ -64,12 +65,12 @@ void LumoTextShowModel::AppandMixedText(std::u16string_view text, std::uint32_t 
 }
 
 void LumoTextShowModel::AppandMixedText(std::string_view gbk, std::uint32_t colour) {
-  std::u16string w = GbkToUtf16(gbk.substr(0, gbk.find('\0')));
+  std::u16string w = DecodeGbkInput(gbk.substr(0, gbk.find('\0')));
   if (!w.empty()) AppandMixedText(std::u16string_view(w), colour);
 }
 
 void LumoTextShowModel::AppandText(std::string_view gbk, std::uint32_t colour) {
-  std::u16string w = GbkToUtf16(gbk.substr(0, gbk.find('\0')));
+  std::u16string w = DecodeGbkInput(gbk.substr(0, gbk.find('\0')));
   if (!w.empty()) AppandUnFormatText(w, colour);
 }
 
