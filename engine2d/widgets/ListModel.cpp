@@ -326,6 +326,17 @@ void LumoListWndModel::OnSizeChanged(int dx, int dy) {
   }
 }
 
+void LumoListWndModel::EnsureRowVisible(unsigned row) {
+  if (row >= rows_.size()) return;
+  std::int64_t top = std::int64_t(kRowHeight) * row;  // content offset of the row below the header
+  std::int64_t room = std::int64_t(size_.cy) - ColumnTopArrayModel::kHeight - kScrollThick;
+  std::int64_t v = vpos_;
+  if (top < v) v = top;
+  else if (top + kRowHeight > v + room) v = top + kRowHeight - room;
+  else return;
+  vbar_.SetCurPos(static_cast<std::uint32_t>(std::max<std::int64_t>(v, 0)));
+}
+
 void LumoListWndModel::OnHeader(std::uint32_t code, std::uintptr_t w, std::intptr_t) {
   if (code == kMsgColumnResized) hbar_.SetAllLen(static_cast<std::uint32_t>(MesureDrawWidth()));
   else if (code == kMsgColumnClicked) Sort(static_cast<unsigned>(w));

@@ -162,6 +162,8 @@ class LumoListWndModel {
   void OnLMouseDblClick(Point p);
   void OnWheel(int delta);
   void OnSizeChanged(int dx, int dy);
+  // Scrolls so that the row lies between the header and the horizontal bar, as drawn.
+  void EnsureRowVisible(unsigned row);
   // Sorts by a column (stable); the direction flips the library-wide flag.
   void Sort(unsigned column);
   static bool& SortFlag();

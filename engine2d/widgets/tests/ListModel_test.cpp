@@ -161,6 +161,13 @@ TEST_F(List, ScrollingAndVisibleRows) {
   EXPECT_LE(21 + 19 * (int(last) - 1) - v, 400);
   EXPECT_GT(21 + 19 * int(last) - v, 400);
   EXPECT_EQ(list.RowAt({5, 21}), std::optional<unsigned>(first > 0 ? (v / 19) : 0));
+  list.EnsureRowVisible(60);  // below the view: its bottom lands on the horizontal bar
+  EXPECT_EQ(21 + 19 * 61 - list.scrollPos().y, 400 - 13);
+  list.EnsureRowVisible(2);  // above: its top lands under the header
+  EXPECT_EQ(21 + 19 * 2 - list.scrollPos().y, 21);
+  int before = list.scrollPos().y;
+  list.EnsureRowVisible(5);
+  EXPECT_EQ(list.scrollPos().y, before);
   list.hbar().SetPageLen(50);
   list.hbar().SetCurPos(40);
   EXPECT_EQ(list.header().scrollOffset(), 40);
