@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <cstring>
 #include <numeric>
 
 #include "shared/GbkText.h"
@@ -39,9 +40,18 @@ std::string ColumnItem::Shown() const {
 }
 
 int CompareSignedBytes(std::string_view a, std::string_view b) {
-  std::size_t n = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    auto x = static_cast<signed char>(a[i]), y = static_cast<signed char>(b[i]);
+  const char* pa = a.data();
+  const char* pb = b.data();
+  std::size_t n = std::min(a.size(), b.size()), i = 0;
+  // Eight bytes at a time to the first difference, then that byte pair as signed numbers.
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t x, y;
+    std::memcpy(&x, pa + i, 8);
+    std::memcpy(&y, pb + i, 8);
+    if (x != y) break;
+  }
+  for (; i < n; ++i) {
+    auto x = static_cast<signed char>(pa[i]), y = static_cast<signed char>(pb[i]);
     if (x != y) return x < y ? -1 : 1;
   }
   return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
@@ -274,15 +284,17 @@ void LumoListWndModel::OnLMouseDown(Point p) {
     }
     return;
   }
-  SetFlags(false);
   if (ctrl) {
     auto it = std::find(selection_.begin(), selection_.end(), *row);
-    if (it != selection_.end()) selection_.erase(it);
+    bool was = it != selection_.end();
+    if (was) selection_.erase(it);
     else selection_.push_back(*row);
+    rows_[*row].SetSelected(!was);
   } else {
+    SetFlags(false);
     selection_.assign(1, *row);
+    SetFlags(true);
   }
-  SetFlags(true);
 }
 
 void LumoListWndModel::OnRMouseDown(Point p) {
@@ -368,14 +380,23 @@ void LumoListWndModel::Sort(unsigned column) {
     std::vector<std::pair<std::string_view, std::uint32_t>> keyed(n);
     for (std::size_t i = 0; i < n; ++i) keyed[i] = {rows_[i].GetItems()[column].GetTxt(), static_cast<std::uint32_t>(i)};
     order = SortedOrder(keyed, ascending, [](std::string_view a, std::string_view b) { return CompareSignedBytes(a, b) < 0; });
-  } else if (t >= kColUnsigned && t <= kColImage) {
+  } else if (t == kColInt64) {
     std::vector<std::pair<std::int64_t, std::uint32_t>> keyed(n);
+    for (std::size_t i = 0; i < n; ++i) keyed[i] = {rows_[i].GetItems()[column].GetBigNum(), static_cast<std::uint32_t>(i)};
+    order = SortedOrder(keyed, ascending, [](std::int64_t a, std::int64_t b) { return a < b; });
+  } else if (t == kColUnsigned || t == kColSigned || t == kColImage) {
+    // A 32-bit key (signed ones shifted into unsigned order, inverted for descending) above the row
+    // index in one 64-bit word: equal keys keep their order, the merge sorts plain numbers.
+    std::vector<std::uint64_t> keyed(n);
     for (std::size_t i = 0; i < n; ++i) {
       const ColumnItem& c = rows_[i].GetItems()[column];
-      std::int64_t k = t == kColUnsigned ? c.GetUnsignedNum() : t == kColInt64 ? c.GetBigNum() : c.GetNum();
-      keyed[i] = {k, static_cast<std::uint32_t>(i)};
+      std::uint32_t k = t == kColUnsigned ? c.GetUnsignedNum() : static_cast<std::uint32_t>(c.GetNum()) ^ 0x80000000u;
+      if (!ascending) k = ~k;
+      keyed[i] = std::uint64_t(k) << 32 | i;
     }
-    order = SortedOrder(keyed, ascending, [](std::int64_t a, std::int64_t b) { return a < b; });
+    std::stable_sort(keyed.begin(), keyed.end());
+    order.resize(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(keyed[i]);
   } else {
     return;  // unknown types compare equal: the order stays
   }

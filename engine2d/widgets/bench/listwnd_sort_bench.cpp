@@ -44,32 +44,33 @@ void BM_ListSort(benchmark::State& state) {
   test::FakeKeys keys;
   keys.ctrl = true;
   for (auto _ : state) {
-    double ours[3], anchor[3];
+    const char* names[3] = {"unsigned_vs_stable_sort", "text_vs_stable_sort", "int64_vs_stable_sort"};
     for (int col = 0; col < 3; ++col) {
-      std::unique_ptr<LumoListWndModel> list;
-      ours[col] = bench::Best(3,
-                              [&] {
-                                list = std::make_unique<LumoListWndModel>(Size{400, 300}, &keys);
-                                Fill(*list, k);
-                                // 10,000 rows selected with Ctrl-clicks, scrolling to each.
-                                std::uint32_t max = list->vbar().GetAllLen() - list->vbar().GetPageLen();
-                                for (int i = 0; i < kRows; i += 10) {
-                                  std::uint32_t pos = std::min<std::uint32_t>(19u * i, max);
-                                  list->vbar().SetCurPos(pos);
-                                  list->OnLMouseDown({5, static_cast<int>(21 + 19u * i - pos + 5)});
-                                }
-                                if (list->selection().size() != 10000) std::abort();
-                                LumoListWndModel::SortFlag() = true;
-                              },
-                              [&] { list->Sort(col); });
+      // Ours and the anchor alternate, the best of each counted, so that load on the machine
+      // weighs on both alike.
+      double ours = 1e300, anchor = 1e300;
+      for (int run = 0; run < 5; ++run) {
+        Keys copy = k;
+        anchor = std::min(anchor, bench::Seconds([&] {
+          if (col == 0) std::stable_sort(copy.u.begin(), copy.u.end());
+          if (col == 1) std::stable_sort(copy.t.begin(), copy.t.end());
+          if (col == 2) std::stable_sort(copy.b.begin(), copy.b.end());
+        }));
+        LumoListWndModel list(Size{400, 300}, &keys);
+        Fill(list, k);
+        // 10,000 rows selected with Ctrl-clicks, scrolling to each.
+        std::uint32_t max = list.vbar().GetAllLen() - list.vbar().GetPageLen();
+        for (int i = 0; i < kRows; i += 10) {
+          std::uint32_t pos = std::min<std::uint32_t>(19u * i, max);
+          list.vbar().SetCurPos(pos);
+          list.OnLMouseDown({5, static_cast<int>(21 + 19u * i - pos + 5)});
+        }
+        if (list.selection().size() != 10000) std::abort();
+        LumoListWndModel::SortFlag() = true;
+        ours = std::min(ours, bench::Seconds([&] { list.Sort(col); }));
+      }
+      state.counters[names[col]] = ours / anchor;
     }
-    Keys copy;
-    anchor[0] = bench::Best(3, [&] { copy.u = k.u; }, [&] { std::stable_sort(copy.u.begin(), copy.u.end()); });
-    anchor[1] = bench::Best(3, [&] { copy.t = k.t; }, [&] { std::stable_sort(copy.t.begin(), copy.t.end()); });
-    anchor[2] = bench::Best(3, [&] { copy.b = k.b; }, [&] { std::stable_sort(copy.b.begin(), copy.b.end()); });
-    state.counters["unsigned_vs_stable_sort"] = ours[0] / anchor[0];
-    state.counters["text_vs_stable_sort"] = ours[1] / anchor[1];
-    state.counters["int64_vs_stable_sort"] = ours[2] / anchor[2];
   }
 }
 BENCHMARK(BM_ListSort)->Iterations(1)->Unit(benchmark::kMillisecond);
