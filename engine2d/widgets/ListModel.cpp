@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cinttypes>
 #include <cstdio>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <numeric>
 
@@ -376,14 +378,62 @@ void LumoListWndModel::Sort(unsigned column) {
   ColumnType t = cols[column].GetType();
   std::vector<std::uint32_t> order;
   std::size_t n = rows_.size();
+  auto unpack = [&](const std::vector<std::uint64_t>& keyed, std::uint64_t mask) {
+    order.resize(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(keyed[i] & mask);
+  };
   if (t == kColText) {
-    std::vector<std::pair<std::string_view, std::uint32_t>> keyed(n);
-    for (std::size_t i = 0; i < n; ++i) keyed[i] = {rows_[i].GetItems()[column].GetTxt(), static_cast<std::uint32_t>(i)};
-    order = SortedOrder(keyed, ascending, [](std::string_view a, std::string_view b) { return CompareSignedBytes(a, b) < 0; });
+    // The first eight bytes, each shifted into unsigned order, sort without touching the rows'
+    // cells; only equal prefixes compare the whole texts.
+    struct TextKey {
+      std::uint64_t prefix;
+      const char* text;
+      std::uint32_t size, index;
+    };
+    std::vector<TextKey> keyed(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::string& txt = rows_[i].GetItems()[column].GetTxt();
+      std::uint64_t prefix = 0;
+      for (std::size_t b = 0; b < 8; ++b) {
+        std::uint64_t v = b < txt.size() ? (static_cast<unsigned char>(txt[b]) ^ 0x80u) : 0;
+        prefix = prefix << 8 | v;
+      }
+      keyed[i] = {prefix, txt.data(), static_cast<std::uint32_t>(txt.size()), static_cast<std::uint32_t>(i)};
+    }
+    auto less = [](const TextKey& a, const TextKey& b) {
+      if (a.prefix != b.prefix) return a.prefix < b.prefix;
+      return CompareSignedBytes({a.text, a.size}, {b.text, b.size}) < 0;
+    };
+    if (ascending) std::stable_sort(keyed.begin(), keyed.end(), less);
+    else std::stable_sort(keyed.begin(), keyed.end(), [&](const TextKey& a, const TextKey& b) { return less(b, a); });
+    order.resize(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = keyed[i].index;
   } else if (t == kColInt64) {
-    std::vector<std::pair<std::int64_t, std::uint32_t>> keyed(n);
-    for (std::size_t i = 0; i < n; ++i) keyed[i] = {rows_[i].GetItems()[column].GetBigNum(), static_cast<std::uint32_t>(i)};
-    order = SortedOrder(keyed, ascending, [](std::int64_t a, std::int64_t b) { return a < b; });
+    // Keys whose spread leaves room for the row index pack with it into one word.
+    std::int64_t lo = INT64_MAX, hi = INT64_MIN;
+    for (std::size_t i = 0; i < n; ++i) {
+      std::int64_t v = rows_[i].GetItems()[column].GetBigNum();
+      lo = std::min(lo, v);
+      hi = std::max(hi, v);
+    }
+    int indexBits = 1;
+    while ((std::uint64_t(1) << indexBits) < n) ++indexBits;
+    std::uint64_t spread = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+    if (indexBits < 64 && spread < (std::uint64_t(1) << (64 - indexBits))) {
+      std::uint64_t top = spread;
+      std::vector<std::uint64_t> keyed(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        std::uint64_t k = static_cast<std::uint64_t>(rows_[i].GetItems()[column].GetBigNum()) - static_cast<std::uint64_t>(lo);
+        if (!ascending) k = top - k;
+        keyed[i] = k << indexBits | i;
+      }
+      std::stable_sort(keyed.begin(), keyed.end());
+      unpack(keyed, (std::uint64_t(1) << indexBits) - 1);
+    } else {
+      std::vector<std::pair<std::int64_t, std::uint32_t>> keyed(n);
+      for (std::size_t i = 0; i < n; ++i) keyed[i] = {rows_[i].GetItems()[column].GetBigNum(), static_cast<std::uint32_t>(i)};
+      order = SortedOrder(keyed, ascending, [](std::int64_t a, std::int64_t b) { return a < b; });
+    }
   } else if (t == kColUnsigned || t == kColSigned || t == kColImage) {
     // A 32-bit key (signed ones shifted into unsigned order, inverted for descending) above the row
     // index in one 64-bit word: equal keys keep their order, the merge sorts plain numbers.
@@ -395,8 +445,7 @@ void LumoListWndModel::Sort(unsigned column) {
       keyed[i] = std::uint64_t(k) << 32 | i;
     }
     std::stable_sort(keyed.begin(), keyed.end());
-    order.resize(n);
-    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(keyed[i]);
+    unpack(keyed, 0xFFFFFFFFu);
   } else {
     return;  // unknown types compare equal: the order stays
   }

@@ -173,6 +173,35 @@ TEST_F(List, ScrollingAndVisibleRows) {
   EXPECT_EQ(list.header().scrollOffset(), 40);
 }
 
+TEST_F(List, SortAgreesWithAStableSortOfTheCells) {
+  // Long shared prefixes, negative bytes, 64-bit keys both narrow and spanning the whole range.
+  std::uint32_t seed = 5;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+  for (bool wide : {false, true}) {
+    LumoListWndModel l({300, 300}, nullptr);
+    l.Init({ColumnInfo(kColText, 50, "t"), ColumnInfo(kColInt64, 50, "b"), ColumnInfo(kColSigned, 50, "s")});
+    for (int i = 0; i < 300; ++i) {
+      std::string t = "prefix__";
+      for (int k = next() % 3; k > 0; --k) t.push_back(static_cast<char>("a\x80\xC4z"[next() % 4]));
+      std::int64_t b = wide ? (std::int64_t(next()) << 32 | next()) : std::int64_t(next() % 7) - 3;
+      l.AppandRow({ColumnItem(t), ColumnItem(b), ColumnItem(std::int32_t(next() % 5) - 2)},
+                  reinterpret_cast<void*>(static_cast<std::uintptr_t>(i + 1)));
+    }
+    for (unsigned col = 0; col < 3; ++col) {
+      for (int dir = 0; dir < 2; ++dir) {
+        bool ascending = LumoListWndModel::SortFlag();
+        std::vector<std::pair<std::vector<ColumnItem>, void*>> ref;
+        for (const RowItem& r : l.rows()) ref.push_back({r.GetItems(), r.GetData()});
+        std::stable_sort(ref.begin(), ref.end(), [&](const auto& a, const auto& b) {
+          return ascending ? a.first[col] < b.first[col] : a.first[col] > b.first[col];
+        });
+        l.Sort(col);
+        for (std::size_t i = 0; i < ref.size(); ++i) ASSERT_EQ(l.rows()[i].GetData(), ref[i].second) << col << " " << i;
+      }
+    }
+  }
+}
+
 TEST(ColumnItem, ComparesByType) {
   EXPECT_TRUE(ColumnItem(std::uint32_t(1)) < ColumnItem(std::uint32_t(0xFFFFFFFF)));
   EXPECT_TRUE(ColumnItem(std::int32_t(-1)) < ColumnItem(std::int32_t(0)));
