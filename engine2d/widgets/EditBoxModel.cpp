@@ -205,6 +205,17 @@ void LumoEditBox2Model::OnChar(std::uint32_t code32, std::uint32_t flags) {
   InsertUnFilteredWChars(std::u16string_view(&c, 1));
 }
 
+void LumoEditBox2Model::OnImeChar(std::uint32_t code, std::uint32_t flags) {
+  if (code <= 0xFF) {
+    OnChar(code, flags);
+    return;
+  }
+  if (readOnly_) return;
+  pending_ = false;
+  if (auto c = DecodeTypedPair(static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code)))
+    InsertUnFilteredWChars(std::u16string_view(&*c, 1));
+}
+
 void LumoEditBox2Model::OnLMouseDown(Point p) {
   if (readOnly_ || p.x > size_.cx - kMargin || p.x < LeftBound()) return;
   int rel = p.x - origin_;

@@ -46,6 +46,8 @@ class LumoEditBox2Model {
   // the next higher; 0 for every other key.
   virtual int OnKeyDown(int virtualKey, std::uint32_t flags);
   virtual void OnChar(std::uint32_t code, std::uint32_t flags);
+  // WM_IME_CHAR: a double-byte code (lead byte high) is one character, a single byte as OnChar.
+  virtual void OnImeChar(std::uint32_t code, std::uint32_t flags);
   void OnLMouseDown(Point p);
   void OnLMouseDblClick();
   void OnFocus();

@@ -22,6 +22,7 @@ class LumoHotKeyModel : public LumoEditBox2Model {
   void SetHotKey(std::uint16_t value);
   // Typed characters never reach the text.
   void OnChar(std::uint32_t, std::uint32_t) override {}
+  void OnImeChar(std::uint32_t, std::uint32_t) override {}
   // Every key, Tab included, is recorded (Tab does not leave the field); read-only records nothing.
   int OnKeyDown(int virtualKey, std::uint32_t flags) override;
   int OnKeyUP(int virtualKey, std::uint32_t flags) { return OnKeyDown(virtualKey, flags); }

@@ -247,6 +247,15 @@ void LumoTextEdit2Model::OnChar(std::uint32_t code, std::uint32_t) {
   OnCharInput(static_cast<char16_t>(code));
 }
 
+void LumoTextEdit2Model::OnImeChar(std::uint32_t code, std::uint32_t keyData) {
+  if (code <= 0xFF) {
+    OnChar(code, keyData);
+    return;
+  }
+  pending_ = false;
+  if (auto c = DecodeTypedPair(static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code))) OnCharInput(*c);
+}
+
 void LumoTextEdit2Model::OnKeyDown(int vk, std::uint32_t keyData) {
   bool shift = keys_ && keys_->IsDown(kVkShift);
   int count = static_cast<int>(chars_.size());

@@ -53,6 +53,8 @@ class LumoTextEdit2Model {
   std::optional<Rect> CaretRect(int ibeamWidth) const;
 
   void OnChar(std::uint32_t code, std::uint32_t keyData);
+  // WM_IME_CHAR: a double-byte code (lead byte high) is one character, a single byte as OnChar.
+  void OnImeChar(std::uint32_t code, std::uint32_t keyData);
   void OnKeyDown(int virtualKey, std::uint32_t keyData);
   void OnLMouseDown(Point local);
   void OnTouchMov(Size delta);

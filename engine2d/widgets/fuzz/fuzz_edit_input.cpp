@@ -60,6 +60,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint8_t op = in.Byte();
     switch (op % 8) {
       case 0: {
+        if (op & 0x80) {
+          std::uint32_t code = in.Word();
+          box.OnImeChar(code, 0);
+          editor.OnImeChar(code, 0);
+          hot.OnImeChar(code, 0);
+          break;
+        }
         std::uint32_t code = in.Byte();
         box.OnChar(code, 0);
         editor.OnChar(code, 0);

@@ -55,6 +55,19 @@ TEST_F(EditBox, LeadBytesMakeOneCharacterAndBadPairsAreDropped) {
   EXPECT_EQ(box.shown(), u"你 ");
 }
 
+TEST_F(EditBox, ImeCharactersAndTypedPairsGiveOneCharacterEach) {
+  LumoEditBox2Model box(seams, {200, 30}, 0);
+  box.OnImeChar(0xC4E3, 0);
+  box.OnChar(0xBA, 0);
+  box.OnChar(0xC3, 0);
+  box.OnImeChar('a', 0);
+  box.OnImeChar(0x8120, 0);  // no character
+  EXPECT_EQ(box.shown(), u"你好a");
+  LumoHotKeyModel hk(seams, {200, 30});
+  hk.OnImeChar(0xC4E3, 0);
+  EXPECT_EQ(Text(hk), "无");
+}
+
 TEST_F(EditBox, PasswordShowsStarsAndKeepsTheClipboardAndImeSafe) {
   LumoEditBox2Model box(seams, {200, 30}, kEditPassword);
   Type(box, "ab\xC4\xE3");

@@ -77,6 +77,9 @@ TEST_F(TextEdit, EditingEdgesTable) {
   e.OnChar(0x81, 0);
   e.OnChar(0x30, 0);  // no character: dropped
   EXPECT_EQ(Text(e), "\xC4\xE3");
+  e.OnImeChar(0xBAC3, 0);
+  e.OnImeChar(0xFF41, 0);
+  EXPECT_EQ(Text(e), "\xC4\xE3\xBA\xC3");
 }
 
 TEST_F(TextEdit, MouseHalvesAndDrag) {
