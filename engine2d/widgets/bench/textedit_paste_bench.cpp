@@ -1,0 +1,52 @@
+// Pasting into the editor costs the same per character for large and small texts, and a redraw
+// of a long text costs what a short one does (only visible lines are drawn).
+#include <benchmark/benchmark.h>
+
+#include "engine2d/widgets/TextEditModel.h"
+#include "engine2d/widgets/bench/BenchSupport.h"
+#include "engine2d/widgets/tests/Fakes.h"
+
+namespace rk::e2d {
+namespace {
+
+std::string GbkText(std::size_t chars) {
+  std::string s;
+  for (std::size_t i = 0; i < chars; ++i) {
+    if (i % 3 == 0) s += "\xC4\xE3";
+    else s.push_back(static_cast<char>('a' + i % 26));
+  }
+  return s;
+}
+
+void BM_EditorPaste(benchmark::State& state) {
+  test::FakeMeasurer m;
+  test::FakeClipboard clip;
+  for (auto _ : state) {
+    std::unique_ptr<LumoTextEdit2Model> e;
+    auto paste = [&](std::size_t n) {
+      clip.content = GbkText(n);
+      return bench::Best(3, [&] { e = std::make_unique<LumoTextEdit2Model>(m, &clip, nullptr, Size{300, 200}); },
+                         [&] { e->OnChar(22, 0); });
+    };
+    double small = paste(1000) / 1000;
+    double large = paste(100000) / 100000;
+    state.counters["paste_per_char_100k_vs_1k"] = large / small;
+    std::size_t sink = 0;
+    auto draw = [&](std::size_t n) {
+      clip.content = GbkText(n);
+      e = std::make_unique<LumoTextEdit2Model>(m, &clip, nullptr, Size{300, 200});
+      e->OnChar(22, 0);
+      return bench::Best(20, [] {}, [&] { e->Draw([&](char16_t c, const Rect& r, bool) { sink += c + r.top; }); });
+    };
+    double d1 = draw(1000);
+    double d100 = draw(100000);
+    state.counters["redraw_100k_vs_1k"] = d100 / d1;
+    benchmark::DoNotOptimize(sink);
+  }
+}
+BENCHMARK(BM_EditorPaste)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace rk::e2d
+
+BENCHMARK_MAIN();
