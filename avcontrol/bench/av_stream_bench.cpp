@@ -6,6 +6,7 @@
 
 #include "avcontrol/StreamCodec.h"
 #include "avcontrol/TestPattern.h"
+#include "tests/support/BenchTiming.h"
 
 namespace {
 
@@ -20,28 +21,34 @@ std::vector<std::uint8_t> Message() {
   return m;
 }
 
-void BM_MemcpyAnchor(benchmark::State& state) {
-  const auto msg = Message();
-  std::vector<std::uint8_t> dst(msg.size());
-  for (auto _ : state) {
+// The anchor: memcpy of the message's bytes, timed in the same iteration.
+double CopySeconds(const std::vector<std::uint8_t>& msg, std::vector<std::uint8_t>& dst) {
+  return rk::bench::SecondsOf([&] {
     std::memcpy(dst.data(), msg.data(), msg.size());
     benchmark::DoNotOptimize(dst.data());
     benchmark::ClobberMemory();
-  }
-  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(msg.size()));
+  });
 }
-BENCHMARK(BM_MemcpyAnchor);
 
 void BM_EncodeVideo(benchmark::State& state) {
   std::vector<std::uint8_t> out;
   out.reserve(Message().size());
+  const auto msg = Message();
+  std::vector<std::uint8_t> dst(msg.size());
+  double ours = 0, anchor = 0;
   for (auto _ : state) {
-    out.clear();
-    rk::av::EncodeVideo(7, rk::av::kPictureWidth, rk::av::kPictureHeight, Picture().data(), out);
-    benchmark::DoNotOptimize(out.data());
-    benchmark::ClobberMemory();
+    ours += rk::bench::SecondsOf([&] {
+      out.clear();
+      rk::av::EncodeVideo(7, rk::av::kPictureWidth, rk::av::kPictureHeight, Picture().data(), out);
+      benchmark::DoNotOptimize(out.data());
+      benchmark::ClobberMemory();
+    });
+    anchor += CopySeconds(msg, dst);
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(out.size()));
+  state.counters["ours"] = ours / static_cast<double>(state.iterations());
+  state.counters["anchor"] = anchor / static_cast<double>(state.iterations());
+  state.SetLabel("s/message; memcpy; <= 3");
 }
 BENCHMARK(BM_EncodeVideo);
 
@@ -63,17 +70,24 @@ void BM_DecodeVideo(benchmark::State& state) {
   decoder.Feed(hello.data(), hello.size(), sink);
   // A connection delivers a message in pieces; 64 KiB reads, as the socket hands them over.
   const std::size_t chunk = 65536;
+  std::vector<std::uint8_t> dst(msg.size());
+  double ours = 0, anchor = 0;
   for (auto _ : state) {
-    for (std::size_t at = 0; at < msg.size(); at += chunk)
-      decoder.Feed(msg.data() + at, std::min(chunk, msg.size() - at), sink);
-    benchmark::DoNotOptimize(sink.picture.data());
-    benchmark::ClobberMemory();
+    ours += rk::bench::SecondsOf([&] {
+      for (std::size_t at = 0; at < msg.size(); at += chunk)
+        decoder.Feed(msg.data() + at, std::min(chunk, msg.size() - at), sink);
+      benchmark::DoNotOptimize(sink.picture.data());
+      benchmark::ClobberMemory();
+    });
+    anchor += CopySeconds(msg, dst);
   }
   if (decoder.Broken()) state.SkipWithError("decoder broke");
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(msg.size()));
+  state.counters["ours"] = ours / static_cast<double>(state.iterations());
+  state.counters["anchor"] = anchor / static_cast<double>(state.iterations());
+  state.SetLabel("s/message; memcpy; <= 3");
 }
 BENCHMARK(BM_DecodeVideo);
 
 }  // namespace
 
-BENCHMARK_MAIN();

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "client/AudioSet.h"
+#include "tests/support/BenchTiming.h"
 #include "tests/support/FakeMixer.h"
 
 namespace {
@@ -31,31 +32,38 @@ struct Card {
   }
 };
 
-void BM_BareFakeCall(benchmark::State& state) {
-  Card card;
+// The anchor: one bare call of the fake mixer, timed in the same iteration.
+double BareCallSeconds(Card& card) {
   std::vector<std::uint32_t> values;
-  for (auto _ : state) {
+  return rk::bench::SecondsOf([&] {
     card.api.GetValues(0, card.volumeId, 2, 0, values);
     benchmark::DoNotOptimize(values.data());
-  }
+  });
 }
-BENCHMARK(BM_BareFakeCall);
 
-void BM_SliderStepSetVolume1(benchmark::State& state) {
+template <class F>
+void Step(benchmark::State& state, F&& step) {
   Card card;
   rk::TAudioSet set(card.api);
+  double ours = 0, anchor = 0;
+  for (auto _ : state) {
+    ours += rk::bench::SecondsOf([&] { step(set); });
+    anchor += BareCallSeconds(card);
+  }
+  state.counters["ours"] = ours / static_cast<double>(state.iterations());
+  state.counters["anchor"] = anchor / static_cast<double>(state.iterations());
+  state.SetLabel("s/step; one bare mixer call; <= 100");
+}
+
+void BM_SliderStepSetVolume1(benchmark::State& state) {
   std::uint32_t v = 0;
-  for (auto _ : state) set.SetVolume(rk::TAudioSet::kMicIn, ++v & 0xFFFF);
+  Step(state, [&](rk::TAudioSet& set) { set.SetVolume(rk::TAudioSet::kMicIn, ++v & 0xFFFF); });
 }
 BENCHMARK(BM_SliderStepSetVolume1);
 
 void BM_SetSpeakMode(benchmark::State& state) {
-  Card card;
-  rk::TAudioSet set(card.api);
-  for (auto _ : state) set.SetSpeakMode();
+  Step(state, [](rk::TAudioSet& set) { set.SetSpeakMode(); });
 }
 BENCHMARK(BM_SetSpeakMode);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -44,8 +44,9 @@ void BM_ListSort(benchmark::State& state) {
   test::FakeKeys keys;
   keys.ctrl = true;
   for (auto _ : state) {
-    const char* names[3] = {"unsigned_vs_stable_sort", "text_vs_stable_sort", "int64_vs_stable_sort"};
-    for (int col = 0; col < 3; ++col) {
+    // Arg: the column sorted (0 unsigned, 1 text, 2 64-bit).
+    {
+      const int col = static_cast<int>(state.range(0));
       // Ours and the anchor alternate, the best of each counted, so that load on the machine
       // weighs on both alike.
       double ours = 1e300, anchor = 1e300;
@@ -69,11 +70,13 @@ void BM_ListSort(benchmark::State& state) {
         LumoListWndModel::SortFlag() = true;
         ours = std::min(ours, bench::Seconds([&] { list.Sort(col); }));
       }
-      state.counters[names[col]] = ours / anchor;
+      state.counters["ours"] = ours;
+      state.counters["anchor"] = anchor;
+      state.SetLabel("s/sort; std::stable_sort of the keys; <= 2");
     }
   }
 }
-BENCHMARK(BM_ListSort)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListSort)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_ListAppend(benchmark::State& state) {
   Keys k = MakeKeys();
@@ -87,7 +90,9 @@ void BM_ListAppend(benchmark::State& state) {
     double first = bench::Seconds([&] { add(0, 1000); });
     add(1000, kRows - 2000);
     double last = bench::Seconds([&] { add(kRows - 1000, 1000); });
-    state.counters["last1k_vs_first1k"] = last / first;
+    state.counters["ours"] = last / 1000;
+    state.counters["anchor"] = first / 1000;
+    state.SetLabel("s/row; first 1,000 rows; <= 1.2");
   }
 }
 BENCHMARK(BM_ListAppend)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -95,4 +100,3 @@ BENCHMARK(BM_ListAppend)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace rk::e2d
 
-BENCHMARK_MAIN();

@@ -30,7 +30,6 @@ void BM_EditorPaste(benchmark::State& state) {
     };
     double small = paste(1000) / 1000;
     double large = paste(100000) / 100000;
-    state.counters["paste_per_char_100k_vs_1k"] = large / small;
     std::size_t sink = 0;
     auto draw = [&](std::size_t n) {
       clip.content = GbkText(n);
@@ -40,13 +39,21 @@ void BM_EditorPaste(benchmark::State& state) {
     };
     double d1 = draw(1000);
     double d100 = draw(100000);
-    state.counters["redraw_100k_vs_1k"] = d100 / d1;
+    // Arg 0: pasting, per character, 100,000 against 1,000; 1: a redraw at 100,000 against 1,000.
+    if (state.range(0) == 0) {
+      state.counters["ours"] = large;
+      state.counters["anchor"] = small;
+      state.SetLabel("s/char; pasting 1,000; <= 1.5");
+    } else {
+      state.counters["ours"] = d100;
+      state.counters["anchor"] = d1;
+      state.SetLabel("s/redraw; at 1,000 characters; <= 1.5");
+    }
     benchmark::DoNotOptimize(sink);
   }
 }
-BENCHMARK(BM_EditorPaste)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorPaste)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rk::e2d
 
-BENCHMARK_MAIN();

@@ -55,13 +55,21 @@ void BM_TextShowAppend(benchmark::State& state) {
     AppendLines(show, 98000, sink);
     double last = bench::Seconds([&] { AppendLines(show, 1000, sink); });
     double bytes100k = double(g_live - base) / 100000;
-    state.counters["last1k_vs_first1k"] = last / first;
-    state.counters["bytes_per_line_100k_vs_1k"] = bytes100k / bytes1k;
     state.counters["bytes_per_line"] = bytes100k;
+    // Arg 0: the time of the last 1,000 lines against the first; 1: bytes per line.
+    if (state.range(0) == 0) {
+      state.counters["ours"] = last / 1000;
+      state.counters["anchor"] = first / 1000;
+      state.SetLabel("s/line; first 1,000 lines; <= 1.2");
+    } else {
+      state.counters["ours"] = bytes100k;
+      state.counters["anchor"] = bytes1k;
+      state.SetLabel("B/line; after 1,000 lines; <= 1.2");
+    }
   }
   benchmark::DoNotOptimize(sink);
 }
-BENCHMARK(BM_TextShowAppend)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextShowAppend)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_TextShowParagraph(benchmark::State& state) {
   test::FakeMeasurer m;
@@ -75,7 +83,9 @@ void BM_TextShowParagraph(benchmark::State& state) {
     double lines = bench::Best(3, fresh, [&] {
       for (int i = 0; i < 1000; ++i) show->AppandText(std::u16string_view(para).substr(i * 100, 100), 0);
     });
-    state.counters["paragraph_vs_1000_lines"] = whole / lines;
+    state.counters["ours"] = whole;
+    state.counters["anchor"] = lines;
+    state.SetLabel("s; the same bytes as 1,000 lines; <= 2");
   }
 }
 BENCHMARK(BM_TextShowParagraph)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -83,4 +93,3 @@ BENCHMARK(BM_TextShowParagraph)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace rk::e2d
 
-BENCHMARK_MAIN();
