@@ -22,7 +22,15 @@ std::wstring ArtifactsFolder() {
 bool SnapshotHwnd(HWND hwnd, const std::wstring& file) {
   RECT r;
   if (!GetWindowRect(hwnd, &r) || r.right <= r.left || r.bottom <= r.top) return false;
+  // The picture is read from the screen: the window goes above every other (windows of tests
+  // running beside this one included) while it is taken, then back to its place.
+  const bool wasTopmost = (GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
+  const UINT keep = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  SetWindowPos(hwnd, HWND_TOPMOST, 0, 0, 0, 0, keep);
   RedrawWindow(hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+  MSG msg;
+  for (int i = 0; i < 64 && PeekMessageW(&msg, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE); ++i) DispatchMessageW(&msg);
+  GdiFlush();
   const int w = r.right - r.left, h = r.bottom - r.top;
   HDC screen = GetDC(nullptr);
   HDC dc = CreateCompatibleDC(screen);
@@ -30,6 +38,7 @@ bool SnapshotHwnd(HWND hwnd, const std::wstring& file) {
   HGDIOBJ old = SelectObject(dc, bmp);
   BitBlt(dc, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
   SelectObject(dc, old);
+  if (!wasTopmost) SetWindowPos(hwnd, HWND_NOTOPMOST, 0, 0, 0, 0, keep);
   bool ok;
   {
     html::win::GdiplusSession gdiplus;
