@@ -11,23 +11,12 @@
 #include "engine2d/DrawPlan.h"
 #include "engine2d/TilePack.h"
 #include "engine2d/win/Engine.h"
+#include "engine2d/tests/win/PopupHost.h"
 
 namespace rk::e2d::win {
 namespace {
 
-struct Host {
-  HWND hwnd = nullptr;
-  Host() {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "RkImageHost";
-    RegisterClassA(&wc);
-    hwnd = CreateWindowExA(0, "RkImageHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                           wc.hInstance, nullptr);
-  }
-  ~Host() { DestroyWindow(hwnd); }
-};
+using Host = PopupHost;
 
 class Drawing : public Layer {
  public:

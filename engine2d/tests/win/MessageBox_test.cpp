@@ -8,22 +8,13 @@
 
 #include "engine2d/MessageBox.h"
 #include "engine2d/win/Engine.h"
+#include "engine2d/tests/win/PopupHost.h"
 
 namespace rk::e2d::win {
 namespace {
 
-struct Host {
-  HWND hwnd = nullptr;
-  Host() {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "RkBoxHost";
-    RegisterClassA(&wc);
-    hwnd = CreateWindowExA(0, "RkBoxHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 600, 300, nullptr, nullptr,
-                           wc.hInstance, nullptr);
-  }
-  ~Host() { DestroyWindow(hwnd); }
+struct Host : PopupHost {
+  Host() : PopupHost(600, 300) {}
 };
 
 bool SaveSolid(IDirect3DDevice9* dev, const std::string& path, UINT w, UINT h, DWORD colour) {

@@ -7,23 +7,12 @@
 
 #include "engine2d/Widgets.h"
 #include "engine2d/win/Engine.h"
+#include "engine2d/tests/win/PopupHost.h"
 
 namespace rk::e2d::win {
 namespace {
 
-struct Host {
-  HWND hwnd = nullptr;
-  Host() {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "RkWidgetHost";
-    RegisterClassA(&wc);
-    hwnd = CreateWindowExA(0, "RkWidgetHost", "host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr,
-                           wc.hInstance, nullptr);
-  }
-  ~Host() { DestroyWindow(hwnd); }
-};
+using Host = PopupHost;
 
 // Five 20 x 10 frames stacked, one colour each.
 const DWORD kFrameColours[5] = {0xFF100000, 0xFF200000, 0xFF300000, 0xFF400000, 0xFF500000};
