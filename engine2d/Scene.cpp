@@ -178,35 +178,21 @@ void Scene::LButtonUp(std::uint32_t keys, Point p) {
     }
     if (pr) pr.get()->OnTouchEnd(keys, {p.x - last_.x, p.y - last_.y});
   }
-  if (!root_) return;
-  LayerRef hit;
-  Point local;
-  Hit(p, hit, local);
-  if (!Allowed(hit.get())) {
-    pressed_ = nullptr;
-    return;
-  }
-  if (Layer* h = hit.get()) {
-    if (h->handlers().leftUp) {
-      auto cb = h->handlers().leftUp;
-      cb(h, keys, local);
-    }
-    if (hit) hit.get()->OnLMouseUp(keys, local);
-    h = hit.get();
-    if (h && h == pressed_) {
-      if (h->handlers().leftClick) {
-        auto cb = h->handlers().leftClick;
-        cb(h, keys, local);
-      }
-      if (hit) hit.get()->OnLeftClick(keys, local);
-    }
-  }
-  pressed_ = nullptr;
+  ReleaseButton(keys, p, &MouseCallbacks::leftUp, &MouseCallbacks::leftClick, &Layer::OnLMouseUp, &Layer::OnLeftClick);
 }
 
 void Scene::RButtonUp(std::uint32_t keys, Point p) {
   if (!root_) return;
   host_.ReleaseMouse();
+  ReleaseButton(keys, p, &MouseCallbacks::rightUp, &MouseCallbacks::rightClick, &Layer::OnRMouseUP, &Layer::OnRightClick);
+}
+
+// A button released over the layer under p: its up handler and event, then, when it is the layer the
+// press went to, its click handler and event; liveness is checked after every call out.
+void Scene::ReleaseButton(std::uint32_t keys, Point p, PointCallback MouseCallbacks::*up,
+                          PointCallback MouseCallbacks::*click, void (Layer::*onUp)(std::uint32_t, Point),
+                          void (Layer::*onClick)(std::uint32_t, Point)) {
+  if (!root_) return;
   LayerRef hit;
   Point local;
   Hit(p, hit, local);
@@ -215,18 +201,18 @@ void Scene::RButtonUp(std::uint32_t keys, Point p) {
     return;
   }
   if (Layer* h = hit.get()) {
-    if (h->handlers().rightUp) {
-      auto cb = h->handlers().rightUp;
+    if (h->handlers().*up) {
+      auto cb = h->handlers().*up;
       cb(h, keys, local);
     }
-    if (hit) hit.get()->OnRMouseUP(keys, local);
+    if (hit) (hit.get()->*onUp)(keys, local);
     h = hit.get();
     if (h && h == pressed_) {
-      if (h->handlers().rightClick) {
-        auto cb = h->handlers().rightClick;
+      if (h->handlers().*click) {
+        auto cb = h->handlers().*click;
         cb(h, keys, local);
       }
-      if (hit) hit.get()->OnRightClick(keys, local);
+      if (hit) (hit.get()->*onClick)(keys, local);
     }
   }
   pressed_ = nullptr;

@@ -104,6 +104,8 @@ class Scene {
     int id;
   };
   bool Hit(Point p, LayerRef& hit, Point& local);
+  void ReleaseButton(std::uint32_t keys, Point p, PointCallback MouseCallbacks::*up, PointCallback MouseCallbacks::*click,
+                     void (Layer::*onUp)(std::uint32_t, Point), void (Layer::*onClick)(std::uint32_t, Point));
   void RebuildHitIndex();
   void IndexSubtree(Layer* layer, Point shift);
 
