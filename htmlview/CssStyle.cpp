@@ -425,11 +425,17 @@ void ApplyDeclaration(std::u16string_view property, std::u16string_view value, C
   }
 }
 
-void ApplyDeclarations(std::u16string_view css, ComputedStyle& s, int parent) {
-  // Split at ';' outside quotes and parentheses; each part is "name: value" or "name=value".
+namespace {
+constexpr int kMaxDeclarations = 256;
+
+// Calls f(name, value) for each declaration; split at ';' outside quotes and parentheses, each part
+// "name: value" or "name=value". Every piece counts against the bound, empty ones included.
+template <class F>
+void ForEachDeclaration(std::u16string_view css, F&& f) {
   size_t i = 0;
   int count = 0;
-  while (i < css.size() && count < 256) {
+  while (i < css.size() && count < kMaxDeclarations) {
+    ++count;
     size_t start = i;
     char16_t q = 0;
     int paren = 0;
@@ -453,9 +459,21 @@ void ApplyDeclarations(std::u16string_view css, ComputedStyle& s, int parent) {
     size_t eq = decl.find(u'=');
     size_t sep = colon < eq ? colon : eq;
     if (sep == std::u16string_view::npos) continue;
-    ++count;
-    ApplyDeclaration(decl.substr(0, sep), decl.substr(sep + 1), s, parent);
+    f(decl.substr(0, sep), decl.substr(sep + 1));
   }
+}
+}  // namespace
+
+void ApplyDeclarations(std::u16string_view css, ComputedStyle& s, int parent) {
+  ForEachDeclaration(css, [&](std::u16string_view name, std::u16string_view value) {
+    ApplyDeclaration(name, value, s, parent);
+  });
+}
+
+void SplitDeclarations(std::u16string_view css, std::vector<std::pair<std::u16string, std::u16string>>& out) {
+  ForEachDeclaration(css, [&](std::u16string_view name, std::u16string_view value) {
+    out.emplace_back(std::u16string(name), std::u16string(value));
+  });
 }
 
 }  // namespace rk::html

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace rk::html {
 
@@ -68,6 +70,10 @@ bool ParseLength(std::u16string_view text, int emBase, Length& out);
 // Applies declarations ("a: b; c=d; ...") to style; parentSizePx resolves em and %. Unknown or
 // malformed declarations are skipped.
 void ApplyDeclarations(std::u16string_view css, ComputedStyle& style, int parentSizePx);
+
+// Splits declarations as ApplyDeclarations reads them into (name, value) pairs. At most 256 pieces
+// are read, empty and malformed ones counted; those without a separator are dropped.
+void SplitDeclarations(std::u16string_view css, std::vector<std::pair<std::u16string, std::u16string>>& out);
 
 // One declaration, as above.
 void ApplyDeclaration(std::u16string_view property, std::u16string_view value, ComputedStyle& style,

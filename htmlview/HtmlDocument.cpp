@@ -41,7 +41,7 @@ const Box* Hit(const Box& b, int x, int y) {
     else y -= m.offset;
   }
   const auto& kids = b.children;
-  if (b.kind == Box::Block && kids.size() > 8) {
+  if (b.kind == Box::Block && b.stacked && kids.size() > 8) {
     // Stacked lines and blocks: search by y.
     auto it = std::upper_bound(kids.begin(), kids.end(), y, [](int v, const std::unique_ptr<Box>& c) { return v < c->y; });
     // Back from the last child that starts above the point, through all that still reach it.
@@ -59,6 +59,24 @@ const Box* Hit(const Box& b, int x, int y) {
   if (b.kind == Box::Line) return nullptr;
   return nullptr;
 }
+// The rules of every STYLE under root, reading swapped's children from standIn instead.
+CssSheet SheetOf(const Node& root, const Node* swapped = nullptr, const Node* standIn = nullptr) {
+  CssSheet sheet;
+  std::vector<const Node*> stack{&root};
+  while (!stack.empty()) {
+    const Node* n = stack.back();
+    stack.pop_back();
+    const Node& kids = n == swapped ? *standIn : *n;
+    if (n->Is(Tag::Style)) {
+      for (const auto& c : kids.children())
+        if (c->type() == NodeType::Text) sheet.Parse(c->text());
+      continue;
+    }
+    for (auto it = kids.children().rbegin(); it != kids.children().rend(); ++it) stack.push_back(it->get());
+  }
+  return sheet;
+}
+
 }  // namespace
 
 HtmlDocument::HtmlDocument(ITextMeasurer& measurer, IPictureSizer* pictures, std::u16string programFolder)
@@ -70,28 +88,55 @@ HtmlDocument::~HtmlDocument() = default;
 
 void HtmlDocument::Initialise() { initialised_ = true; }
 
-void HtmlDocument::LoadPage(std::string_view bytes) {
-  std::u16string text = DeclaresUtf8(bytes) ? DecodeUtf8(bytes) : GbkToUtf16(bytes);
-  ParsePage(text, *html_, head_, body_);
-  RebuildSheet();
-  ClearSelection();
-  initialised_ = true;
-  Changed();
+// Every operation below builds what it needs first and frees old nodes only after the layout that
+// points at them is gone: a failure (out of memory) leaves the document as it was, and no pointer
+// of the document (html, head, body, layout, selection) ever refers to a freed node.
+
+std::unique_ptr<Node> HtmlDocument::BlankPage(Node*& head, Node*& body) {
+  auto html = MakeElement(u"html");
+  ParsePage(u"", *html, head, body);
+  return html;
 }
 
-bool HtmlDocument::HasStyle(const Node& n) const {
+void HtmlDocument::InstallPage(std::unique_ptr<Node> html, Node* head, Node* body) {
+  CssSheet sheet = SheetOf(*html);
+  Invalidate();
+  layout_.ReleaseFonts();
+  html_.swap(html);
+  head_ = head;
+  body_ = body;
+  sheet_ = std::move(sheet);
+  ClearSelection();
+}
+
+
+void HtmlDocument::ReplaceChildren(Node& el, Node& standIn) {
+  bool styled = el.Is(Tag::Style) || HasStyle(el) || HasStyle(standIn);
+  CssSheet sheet;
+  if (styled) sheet = SheetOf(*html_, &el, &standIn);
+  Invalidate();
+  el.TakeChildren(standIn);  // the old children are now standIn's, freed with it
+  if (styled) sheet_ = std::move(sheet);
+}
+
+void HtmlDocument::LoadPage(std::string_view bytes) {
+  std::u16string text = DeclaresUtf8(bytes) ? DecodeUtf8(bytes) : GbkToUtf16(bytes);
+  auto html = MakeElement(u"html");
+  Node *head = nullptr, *body = nullptr;
+  ParsePage(text, *html, head, body);
+  InstallPage(std::move(html), head, body);
+  initialised_ = true;
+}
+
+bool HtmlDocument::HasStyle(const Node& n) {
   bool found = false;
   Walk(n, [&](const Node& x) { found = found || x.Is(Tag::Style); });
   return found;
 }
 
 void HtmlDocument::RebuildSheet() {
-  sheet_.Clear();
-  Walk(*html_, [&](const Node& n) {
-    if (!n.Is(Tag::Style)) return;
-    for (const auto& c : n.children())
-      if (c->type() == NodeType::Text) sheet_.Parse(c->text());
-  });
+  sheet_ = SheetOf(*html_);
+  Changed();
 }
 
 void HtmlDocument::AppendFragment(std::string_view gbk) {
@@ -100,24 +145,21 @@ void HtmlDocument::AppendFragment(std::string_view gbk) {
   ParseFragment(GbkToUtf16(gbk), *body_);
   bool styled = false;
   for (size_t i = before; i < body_->children().size() && !styled; ++i) styled = HasStyle(*body_->children()[i]);
-  if (styled) {
-    RebuildSheet();
-    Changed();
-  }
+  if (styled) RebuildSheet();
 }
 
 void HtmlDocument::ClearBody() {
-  body_->RemoveChildren();
+  auto empty = MakeStandIn(*body_);
+  ReplaceChildren(*body_, *empty);
+  layout_.ReleaseFonts();
   ClearSelection();
-  Changed();
 }
 
 void HtmlDocument::SetBodyInnerHtml(std::string_view gbk) {
-  body_->RemoveChildren();
-  ParseFragment(GbkToUtf16(gbk), *body_);
-  RebuildSheet();
+  auto fresh = MakeStandIn(*body_);
+  ParseFragment(GbkToUtf16(gbk), *fresh);
+  ReplaceChildren(*body_, *fresh);
   ClearSelection();
-  Changed();
 }
 
 Node* HtmlDocument::FindFirstById(std::string_view gbkId) { return html::FindFirstById(*html_, GbkToUtf16(gbkId)); }
@@ -129,23 +171,44 @@ void HtmlDocument::SetId(Node& el, std::string_view gbkId) {
 
 std::string HtmlDocument::InnerText(const Node& el) const { return Utf16ToGbk(html::InnerText(el)); }
 
+// The root's content is the page: replacing it makes a new page, whose head and body exist again.
 void HtmlDocument::SetInnerText(Node& el, std::string_view gbk) {
-  el.RemoveChildren();
   std::u16string text = GbkToUtf16(gbk);
-  if (!text.empty()) el.Append(MakeText(std::move(text)));
-  Changed();
+  if (&el == html_.get()) {
+    Node *head = nullptr, *body = nullptr;
+    auto html = BlankPage(head, body);
+    if (!text.empty()) body->Append(MakeText(std::move(text)));
+    InstallPage(std::move(html), head, body);
+    return;
+  }
+  auto fresh = MakeStandIn(el);
+  if (!text.empty()) fresh->Append(MakeText(std::move(text)));
+  ReplaceChildren(el, *fresh);
 }
 
 void HtmlDocument::SetInnerHtml(Node& el, std::string_view gbk) {
-  el.RemoveChildren();
-  ParseFragment(GbkToUtf16(gbk), el);
-  if (HasStyle(el)) RebuildSheet();
-  Changed();
+  std::u16string text = GbkToUtf16(gbk);
+  if (&el == html_.get()) {
+    auto html = MakeElement(u"html");
+    Node *head = nullptr, *body = nullptr;
+    ParsePage(text, *html, head, body);
+    InstallPage(std::move(html), head, body);
+    return;
+  }
+  auto fresh = MakeStandIn(el);
+  ParseFragment(text, *fresh);
+  ReplaceChildren(el, *fresh);
 }
 
 void HtmlDocument::ClearChildren(Node& el) {
-  el.RemoveChildren();
-  Changed();
+  if (&el == html_.get()) {
+    Node *head = nullptr, *body = nullptr;
+    auto html = BlankPage(head, body);
+    InstallPage(std::move(html), head, body);
+    return;
+  }
+  auto empty = MakeStandIn(el);
+  ReplaceChildren(el, *empty);
 }
 
 std::string HtmlDocument::BodyText() const { return Utf16ToGbk(html::InnerText(*body_)); }

@@ -81,8 +81,19 @@ class HtmlDocument {
 
  private:
   void Changed() { dirty_ = true; }
+  // Drops the layout, which points into the document, before nodes are freed.
+  void Invalidate() noexcept {
+    dirty_ = true;
+    layout_.Reset();
+  }
+  // Replaces el's children by those built in standIn (see MakeStandIn); the sheet follows when a
+  // STYLE comes or goes.
+  void ReplaceChildren(Node& el, Node& standIn);
+  // A new page (built in full) takes the place of the old one.
+  void InstallPage(std::unique_ptr<Node> html, Node* head, Node* body);
+  static std::unique_ptr<Node> BlankPage(Node*& head, Node*& body);
   void RebuildSheet();
-  bool HasStyle(const Node& n) const;
+  static bool HasStyle(const Node& n);
 
   std::unique_ptr<Node> html_;
   Node* head_ = nullptr;

@@ -48,6 +48,7 @@ const std::u16string* Node::Attr(std::u16string_view lowerName) const {
 }
 
 void Node::SetAttr(std::u16string_view lowerName, std::u16string value) {
+  keys.reset();
   for (auto& a : attrs_)
     if (a.name == lowerName) {
       a.value = std::move(value);
@@ -57,6 +58,7 @@ void Node::SetAttr(std::u16string_view lowerName, std::u16string value) {
 }
 
 void Node::RemoveAttr(std::u16string_view lowerName) {
+  keys.reset();
   for (auto it = attrs_.begin(); it != attrs_.end(); ++it)
     if (it->name == lowerName) {
       attrs_.erase(it);
@@ -73,8 +75,31 @@ Node* Node::Append(std::unique_ptr<Node> child) {
 
 void Node::RemoveChildren() { children_.clear(); }
 
+void Node::TakeChildren(Node& from) noexcept {
+  children_.swap(from.children_);
+  for (auto& c : children_) c->parent_ = this;
+  from.children_.clear();
+}
+
+void Node::TakeAttributes(Node& from) noexcept {
+  attrs_.swap(from.attrs_);
+  keys.reset();
+}
+
+bool Node::IsInside(const Node& ancestor) const {
+  for (const Node* p = parent_; p; p = p->parent_)
+    if (p == &ancestor) return true;
+  return false;
+}
+
 std::unique_ptr<Node> MakeElement(std::u16string_view lowerName) {
   return std::make_unique<Node>(NodeType::Element, TagFromName(lowerName), std::u16string(lowerName));
+}
+
+std::unique_ptr<Node> MakeStandIn(const Node& el) {
+  auto n = std::make_unique<Node>(el.type(), el.tag(), el.name());
+  n->depth_ = el.depth();
+  return n;
 }
 
 std::unique_ptr<Node> MakeText(std::u16string text) {

@@ -24,6 +24,15 @@ bool IsVoidTag(Tag tag);
 
 enum class NodeType : std::uint8_t { Element, Text, Comment };
 
+// What selectors match an element against, kept between layouts of one generation: its classes and
+// id (lower case) and a filter of the tags, classes and ids of all its ancestors.
+struct MatchKeys {
+  unsigned generation = 0;
+  std::vector<std::u16string> classes;
+  std::u16string id;
+  std::uint64_t ancestors[4] = {};
+};
+
 struct Attribute {
   std::u16string name;   // lower case
   std::u16string value;  // entity-decoded
@@ -55,12 +64,20 @@ class Node {
   const std::vector<std::unique_ptr<Node>>& children() const { return children_; }
   Node* Append(std::unique_ptr<Node> child);
   void RemoveChildren();
+  // Replaces the children by those of from (a stand-in made by MakeStandIn); never throws.
+  void TakeChildren(Node& from) noexcept;
+  void TakeAttributes(Node& from) noexcept;
   int depth() const { return depth_; }
+  // True when this node lies strictly inside ancestor's subtree.
+  bool IsInside(const Node& ancestor) const;
 
   // Layout's per-element cache, rebuilt on every layout of the element.
   std::unique_ptr<ComputedStyle> style;
+  // Selector matching's per-element cache (see MatchKeys).
+  mutable std::unique_ptr<MatchKeys> keys;
 
  private:
+  friend std::unique_ptr<Node> MakeStandIn(const Node& el);
   NodeType type_;
   Tag tag_;
   std::u16string name_;
@@ -73,6 +90,8 @@ class Node {
 
 std::unique_ptr<Node> MakeElement(std::u16string_view lowerName);
 std::unique_ptr<Node> MakeText(std::u16string text);
+// A detached element like el (same name, same depth) to build new content in before it is swapped in.
+std::unique_ptr<Node> MakeStandIn(const Node& el);
 
 // Lower-cases ASCII letters only.
 std::u16string AsciiLower(std::u16string_view s);

@@ -12,6 +12,10 @@ bool IsIndefinite(int w) { return w >= kIndefinite / 2; }
 constexpr int kMaxTableColumns = 64;
 constexpr int kMaxRowSpan = 64;
 
+// Sums of widths along a line saturate: a run can be as long as the page.
+constexpr long long kMaxCoord = 1 << 28;
+int Sat(int a, int b) { return static_cast<int>(std::clamp(static_cast<long long>(a) + b, -kMaxCoord, kMaxCoord)); }
+
 bool IsSpaceChar(char16_t c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
 
 // Closing punctuation that never starts a line.
@@ -91,19 +95,32 @@ struct Layout::Impl {
 
   explicit Impl(Layout& l) : L(l) {}
 
-  int FontId(const ComputedStyle& s) {
-    FontSpec f;
-    f.family = s.family.substr(0, 64);
-    f.sizePx = s.sizePx;
-    f.bold = s.bold;
-    f.italic = s.italic;
-    f.underline = s.underline;
+  static std::u16string FontKey(const FontSpec& f) {
     std::u16string key = f.family;
     key += u'\x1';
     key += static_cast<char16_t>(f.sizePx);
     key += static_cast<char16_t>((f.bold ? 1 : 0) | (f.italic ? 2 : 0) | (f.underline ? 4 : 0));
+    return key;
+  }
+
+  int FontId(const ComputedStyle& s) {
+    FontSpec f;
+    f.family = IsKnownFace(s.family) ? s.family : std::u16string(kDefaultFace);
+    f.sizePx = s.sizePx;
+    f.bold = s.bold;
+    f.italic = s.italic;
+    f.underline = s.underline;
+    std::u16string key = FontKey(f);
     auto it = L.fontIndex_.find(key);
     if (it != L.fontIndex_.end()) return it->second;
+    if (L.fonts_.size() >= kMaxFonts) {
+      // Past the bound: the default face at the same size, else the first font the page made.
+      f.family = kDefaultFace;
+      key = FontKey(f);
+      it = L.fontIndex_.find(key);
+      if (it != L.fontIndex_.end()) return it->second;
+      if (L.fonts_.size() >= kMaxFonts + kMaxFonts / 2) return 0;
+    }
     int id = static_cast<int>(L.fonts_.size());
     L.metrics_.push_back(L.measurer_.Metrics(f));
     L.fonts_.push_back(std::move(f));
@@ -208,7 +225,7 @@ const ComputedStyle& Layout::Impl::Resolve(Node& el, const ComputedStyle& parent
   }
   if (el.Is(Tag::Body) || el.Is(Tag::Table) || el.Is(Tag::Td) || el.Is(Tag::Th))
     if (const auto* v = el.Attr(u"background")) s.backgroundImage = *v;
-  if (sheet) sheet->Apply(el, s, parent.sizePx);
+  if (sheet) sheet->Apply(el, s, parent.sizePx, L.generation_);
   if (const auto* v = el.Attr(u"style")) ApplyDeclarations(*v, s, parent.sizePx);
   if (s.floating != Float::None && s.display != Display::None) s.display = Display::InlineBlock;
   el.style = std::move(cs);
@@ -225,6 +242,7 @@ class Flow {
         definiteH_(definiteH), strut_(im.FontId(cs)) {
     resumeY_ = y_ = top_;
     resumeChildren_ = box_.children.size();
+    box_.stacked = true;
   }
 
   // inlineBackground: the background of the enclosing inline elements (-1: none).
@@ -370,13 +388,13 @@ class Flow {
         return p;
       }
       if (it.kind == Item::Spacer) {
-        x += it.w;
+        x = Sat(x, it.w);
         continue;
       }
       if (it.kind == Item::Atomic) {
         if (!it.box) im_.LayoutAtomic(it, width_, definiteH_);
         if (any && !it.nowrap && x + it.w > width_) return p;
-        x += it.w;
+        x = Sat(x, it.w);
         any = true;
         prevWide = false;
         if (!it.nowrap) {
@@ -389,7 +407,7 @@ class Flow {
         char16_t c = it.text[k];
         int a = it.adv[k];
         if (c == u' ') {
-          x += a;
+          x = Sat(x, a);
           prevWide = false;
           if (!it.nowrap && any) {
             last = {p.item, k + 1};
@@ -403,7 +421,7 @@ class Flow {
           haveLast = true;
         }
         if (any && !it.nowrap && x + a > width_) return haveLast ? last : Pos{p.item, k};
-        x += a;
+        x = Sat(x, a);
         any = true;
         prevWide = wide;
       }
@@ -459,7 +477,7 @@ class Flow {
     }
     for (auto& pc : pieces) {
       if (pc.it->kind == Item::Text) {
-        for (size_t k = pc.a; k < pc.b; ++k) pc.w += pc.it->adv[k];
+        for (size_t k = pc.a; k < pc.b; ++k) pc.w = Sat(pc.w, pc.it->adv[k]);
         const FontMetrics& m = im_.Metrics(pc.it->font);
         above = std::max(above, m.ascent);
         below = std::max(below, m.descent);
@@ -468,7 +486,7 @@ class Flow {
         above = std::max(above, a);
         below = std::max(below, b);
       }
-      width += pc.w;
+      width = Sat(width, pc.w);
     }
     auto line = std::make_unique<Box>();
     line->kind = Box::Line;
@@ -510,9 +528,9 @@ class Flow {
         ShiftBox(*child, x, line->baseline - a);
         line->children.push_back(std::move(child));
       }
-      x += pc.w;
+      x = Sat(x, pc.w);
     }
-    maxRight_ = std::max(maxRight_, left_ + offset + width);
+    maxRight_ = std::max(maxRight_, Sat(Sat(left_, offset), width));
     y_ += line->h;
     box_.children.push_back(std::move(line));
   }
@@ -537,7 +555,7 @@ class Flow {
     int offset = 0;
     if (style_.align == TextAlign::Center && it.w < width_ && !IsIndefinite(width_)) offset = (width_ - it.w) / 2;
     ShiftBox(*b, left_ + offset, y_);
-    maxRight_ = std::max(maxRight_, left_ + offset + it.w);
+    maxRight_ = std::max(maxRight_, Sat(Sat(left_, offset), it.w));
     y_ += it.h;
     box_.children.push_back(std::move(b));
   }
@@ -908,8 +926,26 @@ void Layout::SetViewport(int width, int height) {
   viewportH_ = std::clamp(height, 1, 1 << 16);
 }
 
+void Layout::Reset() noexcept {
+  impl_->body.reset();
+  texts_.clear();
+  marquees_.clear();
+  marks_.clear();
+  *root_ = Box();
+  laidOut_ = 0;
+}
+
+void Layout::ReleaseFonts() noexcept {
+  Reset();
+  fonts_.clear();
+  metrics_.clear();
+  fontIndex_.clear();
+  measurer_.ReleaseFonts();
+}
+
 void Layout::Rebuild(Node& body, const CssSheet& sheet) {
   impl_->body.reset();
+  if (++generation_ == 0) ++generation_;
   impl_->sheet = &sheet;
   texts_.clear();
   marquees_.clear();

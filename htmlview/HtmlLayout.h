@@ -37,6 +37,9 @@ struct Box {
   std::uint32_t background = 0xFFFFFF;
   std::u16string backgroundImage;  // checked local path, empty when none
   bool clip = false;
+  // The children lie one below the other in order (a flow's lines and blocks; not a table's cells,
+  // which share rows and may span them): searches by y are valid.
+  bool stacked = false;
   int border = 0;  // width of a frame drawn inside the box
   std::uint32_t borderColor = 0;
   std::unique_ptr<Marquee> marquee;  // a marquee clips and scrolls its children
@@ -64,6 +67,14 @@ class Layout {
   int viewportWidth() const { return viewportW_; }
   int viewportHeight() const { return viewportH_; }
 
+  // Distinct font specs one layout keeps until ReleaseFonts; past them text takes the default face.
+  static constexpr size_t kMaxFonts = 96;
+
+  // Forgets every box and the incremental state (no pointer into the document is kept); the next
+  // Append lays the body out again. Never throws.
+  void Reset() noexcept;
+  // Forgets the fonts (and the measurer's); only after Reset, when no box refers to one.
+  void ReleaseFonts() noexcept;
   // Lays the whole body out again.
   void Rebuild(Node& body, const CssSheet& sheet);
   // Lays out body children from index first on (all earlier ones are laid out already).
@@ -102,6 +113,7 @@ class Layout {
   std::unordered_map<std::u16string, int> fontIndex_;
   std::unique_ptr<Impl> impl_;
   size_t laidOut_ = 0;
+  unsigned generation_ = 0;  // of the selector caches, one per full layout
 };
 
 }  // namespace rk::html

@@ -120,6 +120,7 @@ bool HtmlTokenizer::Next(Token& t) {
   t.name.clear();
   t.attrs.clear();
   t.selfClosing = false;
+  t.raw = false;
   t.text.clear();
   if (pos_ >= in_.size()) return false;
   if (!rawEnd_.empty()) {
@@ -190,6 +191,7 @@ void HtmlTokenizer::ReadRawText(Token& t) {
   rawEnd_.clear();
   if (end > pos_) {
     t.kind = Token::Text;
+    t.raw = true;
     auto raw = in_.substr(pos_, end - pos_);
     t.text = decode ? DecodeEntities(raw) : std::u16string(raw);
     pos_ = end;

@@ -16,6 +16,7 @@ struct Token {
   std::vector<Attribute> attrs;
   bool selfClosing = false;
   std::u16string text;  // text (entities decoded) or comment
+  bool raw = false;     // Text: the content of a SCRIPT, STYLE, TITLE or TEXTAREA
 };
 
 class HtmlTokenizer {

@@ -44,6 +44,10 @@ class Builder {
     HtmlTokenizer tok(text);
     Token t;
     while (tok.Next(t)) {
+      // The content of a raw-text element dropped at the depth limit goes with it, nothing else.
+      bool drop = dropRaw_ && t.kind == Token::Text && t.raw;
+      dropRaw_ = false;
+      if (drop) continue;
       switch (t.kind) {
         case Token::Text: Text(t); break;
         case Token::StartTag: Start(t); break;
@@ -65,10 +69,6 @@ class Builder {
   }
 
   void Text(Token& t) {
-    if (dropRaw_) {
-      dropRaw_ = false;
-      return;
-    }
     if (InHead() && Current() == head_) {
       if (AllSpace(t.text)) return;
       EnterBody();
@@ -92,10 +92,13 @@ class Builder {
     Current()->Append(std::move(n));
   }
 
+  // Attributes of repeated HTML and BODY tags join the element's, up to a bound.
   void MergeAttrs(Node* into, const Token& t) {
     if (!into) return;
-    for (const auto& a : t.attrs)
+    for (const auto& a : t.attrs) {
+      if (into->attributes().size() >= kMaxMergedAttributes) return;
       if (!into->Attr(a.name)) into->SetAttr(a.name, a.value);
+    }
   }
 
   // Pops up to and including the innermost open element for which match() holds, searching no
@@ -202,12 +205,17 @@ class Builder {
 }  // namespace
 
 void ParsePage(std::u16string_view text, Node& html, Node*& head, Node*& body) {
-  html.RemoveChildren();
-  head = html.Append(MakeElement(u"head"));
-  body = html.Append(MakeElement(u"body"));
-  Builder b(html);
-  b.SetPage(&html, head, body);
-  b.Run(text);
+  // Built aside and swapped in: a failure leaves html, head and body as they were.
+  auto fresh = MakeStandIn(html);
+  Node* h = fresh->Append(MakeElement(u"head"));
+  Node* b = fresh->Append(MakeElement(u"body"));
+  Builder builder(*fresh);
+  builder.SetPage(fresh.get(), h, b);
+  builder.Run(text);
+  html.TakeChildren(*fresh);
+  html.TakeAttributes(*fresh);
+  head = h;
+  body = b;
 }
 
 void ParseFragment(std::u16string_view text, Node& parent) {

@@ -13,6 +13,29 @@ bool IsDriveAbsolute(std::u16string_view p) {
          (p[2] == u'\\' || p[2] == u'/');
 }
 
+char16_t Upper(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c; }
+
+bool SameNoCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (Upper(a[i]) != Upper(b[i])) return false;
+  return true;
+}
+
+// Names Windows opens as devices in any folder and with any extension (CON, NUL, COM1, LPT1.gif,
+// CONIN$, ...); opening one can block the thread.
+bool IsDeviceName(std::u16string_view part) {
+  std::u16string_view base = part.substr(0, part.find(u'.'));
+  while (!base.empty() && base.back() == u' ') base.remove_suffix(1);
+  for (std::u16string_view d : {u"CON", u"PRN", u"AUX", u"NUL", u"CONIN$", u"CONOUT$", u"CLOCK$"})
+    if (SameNoCase(base, d)) return true;
+  if (base.size() == 4 && (SameNoCase(base.substr(0, 3), u"COM") || SameNoCase(base.substr(0, 3), u"LPT"))) {
+    char16_t n = base[3];
+    return (n >= u'0' && n <= u'9') || n == 0xB9 || n == 0xB2 || n == 0xB3;  // also superscript 1, 2, 3
+  }
+  return false;
+}
+
 // Drive-absolute path to its normal form; false when ".." climbs above the drive or a part is odd.
 bool Normalise(std::u16string_view p, std::u16string& out) {
   std::vector<std::u16string_view> parts;
@@ -28,6 +51,8 @@ bool Normalise(std::u16string_view p, std::u16string& out) {
       for (char16_t c : part)
         if (c < 0x20 || c == u':' || c == u'*' || c == u'?' || c == u'"' || c == u'<' || c == u'>' || c == u'|')
           return false;
+      // Devices, and names Windows would change by dropping trailing dots and blanks.
+      if (IsDeviceName(part) || part.back() == u'.' || part.back() == u' ') return false;
       parts.push_back(part);
     }
     i = j + 1;

@@ -24,6 +24,8 @@ class ITextMeasurer {
   virtual FontMetrics Metrics(const FontSpec& font) = 0;
   // advances[i] := width of text[i] in pixels (a surrogate pair's second unit gets 0).
   virtual void Advances(const FontSpec& font, std::u16string_view text, std::vector<int>& advances) = 0;
+  // Frees what is kept per font (the page that used them is gone).
+  virtual void ReleaseFonts() noexcept {}
 };
 
 class IPictureSizer {
@@ -41,5 +43,11 @@ class FixedTextMeasurer : public ITextMeasurer {
 };
 
 bool IsWideChar(char16_t c);
+
+// The face text takes when a page names none, names one the view does not know, or uses too many.
+inline constexpr char16_t kDefaultFace[] = u"宋体";
+// True for the faces pages may choose: the common Chinese and Western system faces. Any other name
+// reads as the default face, so that a page cannot make the view create a font per made-up name.
+bool IsKnownFace(std::u16string_view family);
 
 }  // namespace rk::html

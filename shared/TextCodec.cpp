@@ -72,6 +72,10 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
   if (in.empty()) return out;
   iconv_t cd = iconv_open(to, from);
   if (cd == reinterpret_cast<iconv_t>(-1)) return out;
+  struct Closer {
+    iconv_t cd;
+    ~Closer() { iconv_close(cd); }
+  } closer{cd};  // also when appending runs out of memory
   out.reserve(in.size() * 2);
   char* src = const_cast<char*>(in.data());
   size_t left = in.size();
@@ -95,7 +99,6 @@ std::string Convert(const char* to, const char* from, std::string_view in, std::
   size_t room = sizeof(buf);
   iconv(cd, nullptr, nullptr, &dst, &room);
   out.append(buf, static_cast<size_t>(dst - buf));
-  iconv_close(cd);
   return out;
 }
 const std::string_view kFffd16("\xFD\xFF", 2);

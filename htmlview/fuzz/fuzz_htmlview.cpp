@@ -29,10 +29,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   doc.SetSelection(doc.PositionAt(0, 0), doc.PositionAt(300, 50));
   doc.SelectedText();
   doc.StepMarquees(1000);
+  // Edits on whatever the page names x, y and z (the root and the body included).
   if (Node* n = doc.FindFirstById("x")) {
     doc.SetInnerHtml(*n, in.substr(0, 64));
     doc.ScrollHeight();
+    doc.HitTest(10, 10);
   }
+  if (Node* n = doc.FindFirstById("y")) {
+    doc.SetInnerText(*n, in.substr(0, 16));
+    doc.SelectAll();
+    doc.SelectedText();
+  }
+  if (Node* n = doc.FindFirstById("z")) {
+    doc.ClearChildren(*n);
+    doc.StepMarquees(100);
+    HtmlDocument::LinkOf(doc.HitTest(5, 5));
+  }
+  doc.SetBodyInnerHtml(in.substr(0, 128));
+  doc.ScrollHeight();
   doc.BodyText();
   doc.ClearBody();
   doc.AppendFragment(in.substr(0, 256));

@@ -365,6 +365,46 @@ TEST(HitTesting, FindsEveryCellOfAWideTable) {
   }
 }
 
+TEST(HitTesting, FindsEveryCellOfATableWhoseFirstCellSpansAllRows) {
+  // Three columns, six rows, the first cell spanning the six: cells are not stacked by y.
+  Page p(400, 300);
+  std::string t = "<TABLE cellspacing=0><TR><TD id=span rowspan=6>长<BR>长<BR>长<BR>长<BR>长<BR>长<BR>长<BR>长</TD>";
+  for (int r = 0; r < 6; ++r) {
+    if (r) t += "<TR>";
+    t += "<TD id=a" + std::to_string(r) + ">甲</TD><TD id=b" + std::to_string(r) + ">乙</TD></TR>";
+  }
+  p.doc.AppendFragment(t + "</TABLE>");
+  const Box& table = *p.doc.RootBox().children.at(0);
+  ASSERT_EQ(table.children.size(), 13u);
+  for (const auto& cell : table.children) {
+    std::optional<std::string> id = HtmlDocument::Attribute(*cell->node, "id");
+    // The cell's own corners, its top and its bottom: the spanning one is as tall as the table.
+    for (int y : {cell->y + 1, cell->y + cell->h - 2}) {
+      Node* hit = p.doc.HitTest(cell->x + 1, y);
+      ASSERT_NE(hit, nullptr);
+      EXPECT_EQ(HtmlDocument::Attribute(*hit, "id"), id) << y;
+    }
+  }
+}
+
+TEST(Layout, WidthsAlongALineSaturateInsteadOfOverflowing) {
+  // Characters half a billion pixels wide, on a line that never breaks.
+  struct Wide : FixedTextMeasurer {
+    void Advances(const FontSpec&, std::u16string_view text, std::vector<int>& adv) override {
+      adv.assign(text.size(), 1 << 29);
+    }
+  } measurer;
+  HtmlDocument doc(measurer, nullptr, kFolder);
+  doc.Initialise();
+  doc.AppendFragment("<table><tr><td nowrap>" + std::string(40, 'x') + " " + std::string(40, 'y') + "</td></tr></table>"
+                     "<span style=\"white-space:nowrap\">" + std::string(40, 'z') + "</span>");
+  EXPECT_GT(doc.ScrollHeight(), 0);
+  for (const Box* t : Boxes(doc, Box::Text)) {
+    EXPECT_GE(t->w, 0);
+    EXPECT_GE(t->x, 0);
+  }
+}
+
 TEST(Selection, CoversTextAcrossLinesAndCopiesItAsGbk) {
   Page p(400, 100);
   p.doc.AppendFragment("<FONT>第一行</FONT><BR>第二&nbsp;行<BR>");

@@ -27,7 +27,14 @@ class CountingMeasurer : public FixedTextMeasurer {
     measured += text.size();
     FixedTextMeasurer::Advances(f, text, adv);
   }
+  FontMetrics Metrics(const FontSpec& f) override {
+    families.push_back(f.family);
+    return FixedTextMeasurer::Metrics(f);
+  }
+  void ReleaseFonts() noexcept override { ++releases; }
   size_t measured = 0;
+  std::vector<std::u16string> families;  // of every font asked for
+  int releases = 0;
 };
 
 inline constexpr char16_t kFolder[] = u"C:\\Prog\\";

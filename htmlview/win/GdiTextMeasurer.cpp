@@ -3,7 +3,6 @@
 namespace rk::html::win {
 
 namespace {
-const std::u16string kDefaultFace = u"宋体";
 
 std::u16string Key(const FontSpec& f) {
   std::u16string k = f.family;
@@ -20,10 +19,20 @@ GdiTextMeasurer::~GdiTextMeasurer() {
   if (dc_) DeleteDC(dc_);
 }
 
-HFONT GdiTextMeasurer::Font(const FontSpec& f) {
-  std::u16string key = Key(f);
+void GdiTextMeasurer::ReleaseFonts() noexcept { fonts_.clear(); }
+
+HFONT GdiTextMeasurer::Font(const FontSpec& spec) {
+  std::u16string key = Key(spec);
   auto it = fonts_.find(key);
   if (it != fonts_.end()) return it->second.get();
+  FontSpec f = spec;
+  if (fonts_.size() >= kMaxFonts || !IsKnownFace(f.family)) {
+    // Unknown faces and specs past the bound take the default face: GDI handles stay bounded.
+    f.family = kDefaultFace;
+    key = Key(f);
+    if ((it = fonts_.find(key)) != fonts_.end()) return it->second.get();
+    if (fonts_.size() >= kMaxFonts + kMaxFonts / 4) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  }
   LOGFONTW lf{};
   lf.lfHeight = -f.sizePx;
   lf.lfWeight = f.bold ? FW_BOLD : FW_NORMAL;
@@ -32,10 +41,10 @@ HFONT GdiTextMeasurer::Font(const FontSpec& f) {
   lf.lfCharSet = DEFAULT_CHARSET;
   lf.lfQuality = ANTIALIASED_QUALITY;
   lf.lfOutPrecision = OUT_OUTLINE_PRECIS;  // outlines: the small bitmap strikes of some CJK fonts lose their top row
-  const std::u16string& face = f.family.empty() ? kDefaultFace : f.family;
+  const std::u16string face = f.family;
   for (size_t i = 0; i < face.size() && i + 1 < LF_FACESIZE; ++i) lf.lfFaceName[i] = static_cast<wchar_t>(face[i]);
   HFONT h = CreateFontIndirectW(&lf);
-  if (!h) h = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  if (!h) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   auto [pos, ok] = fonts_.emplace(key, FontHandle(h));
   return pos->second.get();
 }

@@ -26,7 +26,11 @@ class GdiTextMeasurer : public ITextMeasurer {
 
   FontMetrics Metrics(const FontSpec& font) override;
   void Advances(const FontSpec& font, std::u16string_view text, std::vector<int>& advances) override;
+  // The font for a spec, kept until ReleaseFonts; past kMaxFonts specs, the default face's.
   HFONT Font(const FontSpec& font);
+  void ReleaseFonts() noexcept override;
+  size_t fontCount() const { return fonts_.size(); }
+  static constexpr size_t kMaxFonts = 256;
 
  private:
   HDC dc_;

@@ -110,13 +110,27 @@ void HtmlViewWindow::UpdateScrollBar() {
 void HtmlViewWindow::UpdateTimers() {
   if (!hwnd_) return;
   bool visible = IsWindowVisible(hwnd_) != FALSE;
-  if (visible && !doc_.layout().marquees().empty()) {
-    SetTimer(hwnd_, kMarqueeTimer, 60, nullptr);
-  } else {
-    KillTimer(hwnd_, kMarqueeTimer);
+  bool marquees = visible && !doc_.layout().marquees().empty();
+  if (marquees != marqueeTimerOn_) {
+    if (marquees) SetTimer(hwnd_, kMarqueeTimer, 60, nullptr);
+    else KillTimer(hwnd_, kMarqueeTimer);
+    marqueeTimerOn_ = marquees;
   }
-  if (visible && animatedVisible_) SetTimer(hwnd_, kAnimationTimer, 50, nullptr);
-  else KillTimer(hwnd_, kAnimationTimer);
+  bool animation = visible && animatedVisible_;
+  if (animation != animationTimerOn_) {
+    if (animation) SetTimer(hwnd_, kAnimationTimer, 50, nullptr);
+    else KillTimer(hwnd_, kAnimationTimer);
+    animationTimerOn_ = animation;
+  }
+}
+
+void HtmlViewWindow::StopTimers() {
+  if (hwnd_) {
+    KillTimer(hwnd_, kMarqueeTimer);
+    KillTimer(hwnd_, kAnimationTimer);
+  }
+  marqueeTimerOn_ = animationTimerOn_ = false;
+  lastTick_ = 0;
 }
 
 void HtmlViewWindow::Refresh() {
@@ -213,7 +227,11 @@ bool HtmlViewWindow::HandleMessage(const MSG& msg) {
   if (msg.message == WM_RBUTTONDOWN) {
     POINT pt{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
     if (msg.hwnd != hwnd_) MapWindowPoints(msg.hwnd, hwnd_, &pt, 1);
-    if (onRightButton) onRightButton(pt);
+    // A copy runs: the owner may close the view from its menu.
+    if (onRightButton) {
+      auto handler = onRightButton;
+      handler(pt);
+    }
     return true;
   }
   if (msg.message != WM_KEYDOWN) return false;
@@ -291,6 +309,7 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       HDC dc = BeginPaint(hwnd_, &ps);
       Paint(dc);
       EndPaint(hwnd_, &ps);
+      ++paints_;
       UpdateTimers();
       return 0;
     }
@@ -302,17 +321,14 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     case WM_SHOWWINDOW:
       if (!wp) {
-        KillTimer(hwnd_, kMarqueeTimer);
-        KillTimer(hwnd_, kAnimationTimer);
+        StopTimers();
       } else {
         PostMessageW(hwnd_, WM_TIMER, kAnimationTimer, 0);  // repaints, which starts what is needed
       }
       break;
     case WM_TIMER: {
       if (!IsWindowVisible(hwnd_)) {
-        KillTimer(hwnd_, kMarqueeTimer);
-        KillTimer(hwnd_, kAnimationTimer);
-        lastTick_ = 0;
+        StopTimers();
         return 0;
       }
       if (wp == kMarqueeTimer) {
@@ -399,22 +415,23 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_DESTROY:
-      KillTimer(hwnd_, kMarqueeTimer);
-      KillTimer(hwnd_, kAnimationTimer);
+      StopTimers();
       break;
-    case WM_NCDESTROY:
+    case WM_NCDESTROY: {
+      HWND h = hwnd_;
+      SetWindowLongPtrW(h, GWLP_USERDATA, 0);
       hwnd_ = nullptr;
       tooltip_ = nullptr;
-      break;
+      return DefWindowProcW(h, msg, wp, lp);
+    }
     default: break;
   }
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
 void HtmlViewWindow::Paint(HDC target) {
-  RECT rc;
-  GetClientRect(hwnd_, &rc);
-  if (rc.right <= 0 || rc.bottom <= 0) return;
+  RECT rc{};
+  if (!hwnd_ || !GetClientRect(hwnd_, &rc) || rc.right <= 0 || rc.bottom <= 0) return;
   HDC dc = CreateCompatibleDC(target);
   // A DIB section: text and pictures are drawn by the system's own renderer, the same everywhere.
   BITMAPINFO bi{};
@@ -596,7 +613,8 @@ void HtmlViewWindow::PaintBox(HDC dc, const Box& b, int dx, int dy, const RECT& 
   }
   const auto& kids = b.children;
   size_t from = 0;
-  if (b.kind == Box::Block && kids.size() > 16) {
+  bool stacked = b.kind == Box::Block && b.stacked && kids.size() > 16;
+  if (stacked) {
     // Stacked children: start at the first one that reaches the visible area.
     auto it = std::lower_bound(kids.begin(), kids.end(), inner.top - dy,
                                [](const std::unique_ptr<Box>& c, int top) { return c->y + c->h <= top; });
@@ -605,7 +623,7 @@ void HtmlViewWindow::PaintBox(HDC dc, const Box& b, int dx, int dy, const RECT& 
   }
   for (size_t i = from; i < kids.size(); ++i) {
     const Box& c = *kids[i];
-    if (b.kind == Box::Block && !b.marquee && kids.size() > 16 && c.y + dy > inner.bottom) break;
+    if (stacked && !b.marquee && c.y + dy > inner.bottom) break;
     PaintBox(dc, c, dx, dy, inner);
   }
   if (saved) RestoreDC(dc, saved);

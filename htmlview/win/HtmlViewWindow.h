@@ -56,8 +56,13 @@ class HtmlViewWindow {
   Node* HitTest(int x, int y);
   // The title under the mouse, as the tooltip shows it (empty: no tooltip).
   const std::u16string& tooltipText() const { return tooltipText_; }
-  // Paints the visible page into dc (client coordinates), as WM_PAINT does.
+  // Paints the visible page into dc (client coordinates), as WM_PAINT does. Nothing without a window.
   void Paint(HDC dc);
+  // Timers running: marquees scrolling, animated pictures advancing (only while shown).
+  bool marqueeTimerOn() const { return marqueeTimerOn_; }
+  bool animationTimerOn() const { return animationTimerOn_; }
+  // WM_PAINT messages handled so far.
+  unsigned paintCount() const { return paints_; }
 
  private:
   static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
@@ -66,6 +71,7 @@ class HtmlViewWindow {
   void DrawRun(HDC dc, const Box& box, size_t from, size_t to, int x, std::uint32_t rgb);
   void UpdateScrollBar();
   void UpdateTimers();
+  void StopTimers();
   void OnMouseMove(int x, int y, bool dragging);
   void UpdateTooltip(const Node* element);
   int ClientHeight() const;
@@ -85,6 +91,8 @@ class HtmlViewWindow {
   POINT down_{};
   std::optional<std::string> downHref_;
   bool animatedVisible_ = false;
+  bool marqueeTimerOn_ = false, animationTimerOn_ = false;
+  unsigned paints_ = 0;
   DWORD lastTick_ = 0;
   TextPosition selStart_, selEnd_;
   bool hasSel_ = false;

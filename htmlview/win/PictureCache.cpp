@@ -30,15 +30,35 @@ GdiplusSession::~GdiplusSession() {
   }
 }
 
+namespace {
+// A regular file on a disk: not a folder, device, pipe or anything else that may block or never end.
+bool IsDiskFile(const std::u16string& path) {
+  const auto* name = reinterpret_cast<const wchar_t*>(path.c_str());
+  WIN32_FILE_ATTRIBUTE_DATA info{};
+  if (!GetFileAttributesExW(name, GetFileExInfoStandard, &info)) return false;
+  if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return false;
+  HANDLE h = CreateFileW(name, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return false;
+  bool disk = GetFileType(h) == FILE_TYPE_DISK;
+  CloseHandle(h);
+  return disk;
+}
+}  // namespace
+
 PictureCache::PictureCache() = default;
 PictureCache::~PictureCache() { pictures_.clear(); }
 
 PictureCache::Picture* PictureCache::Load(const std::u16string& path) {
   auto it = pictures_.find(path);
-  if (it != pictures_.end()) return it->second.get();
-  if (pictures_.size() >= kMaxPictures) pictures_.clear();
+  if (it != pictures_.end()) {
+    uses_.splice(uses_.begin(), uses_, it->second->use);
+    return it->second.get();
+  }
   auto p = std::make_unique<Picture>();
-  if (session_.ok()) {
+  uses_.push_front(path);
+  p->use = uses_.begin();
+  if (session_.ok() && IsDiskFile(path)) {
     auto bmp = std::make_unique<Gdiplus::Bitmap>(reinterpret_cast<const WCHAR*>(path.c_str()));
     if (bmp->GetLastStatus() == Gdiplus::Ok && bmp->GetWidth() > 0 && bmp->GetHeight() > 0) {
       GUID dim = Gdiplus::FrameDimensionTime;
@@ -62,7 +82,16 @@ PictureCache::Picture* PictureCache::Load(const std::u16string& path) {
     }
   }
   Picture* raw = p.get();
-  pictures_.emplace(path, std::move(p));
+  try {
+    pictures_.emplace(path, std::move(p));
+  } catch (...) {
+    uses_.pop_front();
+    throw;
+  }
+  while (pictures_.size() > kMaxPictures) {
+    pictures_.erase(uses_.back());
+    uses_.pop_back();
+  }
   return raw;
 }
 

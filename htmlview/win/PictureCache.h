@@ -1,8 +1,10 @@
-// Pictures from local files, decoded with GDI+ and kept for the view's life: sizes for layout,
-// frames for painting (animated GIFs pick the frame for the current time).
+// Pictures from local files, decoded with GDI+ and kept while recently used (the least recently
+// used goes past kMaxPictures): sizes for layout, frames for painting (animated GIFs pick the frame
+// for the current time). Only regular disk files are decoded.
 #pragma once
 #include <windows.h>
 
+#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -42,6 +44,8 @@ class PictureCache : public IPictureSizer {
   bool Draw(Gdiplus::Graphics& g, const std::u16string& path, int x, int y, int w, int h, DWORD nowMs);
   // Fills the rectangle with the picture repeated from the origin (one brush, however small it is).
   void FillTiled(Gdiplus::Graphics& g, const std::u16string& path, const RECT& area, int originX, int originY);
+  size_t size() const { return pictures_.size(); }
+  bool Holds(const std::u16string& path) const { return pictures_.count(path) != 0; }
 
  private:
   struct Picture {
@@ -51,12 +55,14 @@ class PictureCache : public IPictureSizer {
     unsigned totalMs = 0;
     unsigned current = 0;
     bool ok = false;
+    std::list<std::u16string>::iterator use;  // place in uses_
   };
   Picture* Load(const std::u16string& path);
   Gdiplus::Bitmap* Frame(Picture& p, unsigned index);
 
   GdiplusSession session_;
   std::unordered_map<std::u16string, std::unique_ptr<Picture>> pictures_;
+  std::list<std::u16string> uses_;  // most recently used first
 };
 
 }  // namespace rk::html::win

@@ -7,6 +7,7 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "htmlview/win/HtmlViewWindow.h"
@@ -38,6 +39,56 @@ bool SaveViewPng(HWND hwnd, HtmlViewWindow& view, const std::wstring& file) {
   DeleteDC(dc);
   ReleaseDC(hwnd, screen);
   return ok;
+}
+
+ViewPixels CaptureView(HtmlViewWindow& view) {
+  ViewPixels out;
+  RECT rc{};
+  if (!view.hwnd() || !GetClientRect(view.hwnd(), &rc) || rc.right <= 0 || rc.bottom <= 0) return out;
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = rc.right;
+  bi.bmiHeader.biHeight = -rc.bottom;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = GetDC(view.hwnd());
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bmp && bits) {
+    HGDIOBJ old = SelectObject(dc, bmp);
+    view.Paint(dc);
+    GdiFlush();
+    out.width = rc.right;
+    out.height = rc.bottom;
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    out.rgb.assign(p, p + static_cast<size_t>(rc.right) * static_cast<size_t>(rc.bottom));
+    for (auto& v : out.rgb) v &= 0xFFFFFF;
+    SelectObject(dc, old);
+  }
+  if (bmp) DeleteObject(bmp);
+  DeleteDC(dc);
+  ReleaseDC(view.hwnd(), screen);
+  return out;
+}
+
+std::uint32_t ViewPixels::At(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width || y >= height) return 0xFFFFFF;
+  return rgb[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)];
+}
+
+int ViewPixels::CountNear(const RECT& area, std::uint32_t color, int tolerance) const {
+  int n = 0;
+  for (int y = std::max<int>(0, area.top); y < std::min<int>(height, area.bottom); ++y)
+    for (int x = std::max<int>(0, area.left); x < std::min<int>(width, area.right); ++x) {
+      std::uint32_t v = At(x, y);
+      bool close = true;
+      for (int shift = 0; shift < 24 && close; shift += 8)
+        close = std::abs(static_cast<int>((v >> shift) & 0xFF) - static_cast<int>((color >> shift) & 0xFF)) <= tolerance;
+      n += close;
+    }
+  return n;
 }
 
 }  // namespace rk::html::win

@@ -1,7 +1,8 @@
 // htmldemo PAGE LINES [--folder DIR] [--shot PNG]
 // Shows PAGE (a whole page) in the HTML view and appends every line of LINES as a fragment. Both
 // files are UTF-8; "{dir}" in them stands for DIR (default: the folder of PAGE), which is also the
-// only folder pictures load from. With --shot the window is saved as PNG and the program ends.
+// only folder pictures load from. With --shot the window is saved as PNG and the program ends, with
+// a failure when a visible text run or picture was not painted.
 #include <windows.h>
 
 #include <algorithm>
@@ -54,6 +55,41 @@ LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) {
     case WM_DESTROY: PostQuitMessage(0); return 0;
     default: return DefWindowProcW(h, m, w, l);
   }
+}
+
+// What the shot must show: every visible text run in its colour, every visible picture.
+bool Painted(HtmlViewWindow& view) {
+  rk::html::win::ViewPixels px = rk::html::win::CaptureView(view);
+  if (px.width <= 0) return false;
+  bool ok = true;
+  int texts = 0, pictures = 0;
+  std::vector<const rk::html::Box*> stack{&view.document().RootBox()};
+  while (!stack.empty()) {
+    const rk::html::Box* b = stack.back();
+    stack.pop_back();
+    for (const auto& c : b->children) stack.push_back(c.get());
+    RECT r{b->x, b->y - view.scrollY(), b->x + b->w, b->y + b->h - view.scrollY()};
+    if (r.top < 0 || r.bottom > px.height || r.right > px.width || b->w <= 0 || b->h <= 0) continue;
+    int area = b->w * b->h;
+    if (b->kind == rk::html::Box::Text && b->text.find_first_not_of(u' ') != std::u16string::npos) {
+      ++texts;
+      if (px.CountNear(r, b->color, 64) == 0) {
+        fwprintf(stderr, L"text not painted at %d,%d\n", b->x, b->y);
+        ok = false;
+      }
+    } else if (b->kind == rk::html::Box::Image && !b->src.empty()) {
+      ++pictures;
+      if (px.CountNear(r, 0xFFFFFF, 8) == area) {
+        fwprintf(stderr, L"picture not painted at %d,%d\n", b->x, b->y);
+        ok = false;
+      }
+    }
+  }
+  if (texts == 0 || pictures == 0) {
+    fwprintf(stderr, L"nothing to check: %d texts, %d pictures\n", texts, pictures);
+    ok = false;
+  }
+  return ok;
 }
 
 }  // namespace
@@ -115,7 +151,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int show) {
       Sleep(10);
     }
     view.ScrollTo(0);
-    bool ok = rk::html::win::SaveViewPng(view.hwnd(), view, shot);
+    bool ok = rk::html::win::SaveViewPng(view.hwnd(), view, shot) && Painted(view);
     g_view = nullptr;
     DestroyWindow(frame);
     return ok ? 0 : 1;

@@ -10,6 +10,7 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,24 @@ void Pump(int ms) {
     Sleep(10);
   }
 }
+
+// Pumps messages until done() holds or the ceiling passes; false on the ceiling.
+template <class F>
+bool PumpUntil(F done, int ceilingMs = 5000) {
+  DWORD end = GetTickCount() + static_cast<DWORD>(ceilingMs);
+  while (!done()) {
+    if (static_cast<int>(end - GetTickCount()) <= 0) return false;
+    MSG m;
+    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&m);
+      DispatchMessageW(&m);
+    }
+    Sleep(5);
+  }
+  return true;
+}
+
+RECT BoxRect(const Box& b, int scrollY) { return {b.x, b.y - scrollY, b.x + b.w, b.y + b.h - scrollY}; }
 
 LRESULT CALLBACK FrameProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
 
@@ -299,18 +318,22 @@ TEST_F(ViewWindow, MarqueesMoveOnTheirTimerOnlyWhileVisible) {
   ASSERT_EQ(view_.document().layout().marquees().size(), 1u);
   const Marquee& m = *view_.document().layout().marquees()[0]->marquee;
   int start = m.offset;
-  Pump(400);
-  EXPECT_LT(m.offset, start);
+  EXPECT_TRUE(PumpUntil([&] { return m.offset <= start - 3 * m.amount; }));
+  EXPECT_TRUE(view_.marqueeTimerOn());
   ShowWindow(view_.hwnd(), SW_HIDE);
-  Pump(100);
+  EXPECT_TRUE(PumpUntil([&] { return !view_.marqueeTimerOn(); }));
   int hidden = m.offset;
-  Pump(300);
+  Pump(10 * 60);  // ten periods of the timer: hidden, nothing moves
   EXPECT_EQ(m.offset, hidden);
+  EXPECT_FALSE(view_.marqueeTimerOn());
   ShowWindow(view_.hwnd(), SW_SHOW);
-  Pump(100);
+  EXPECT_TRUE(PumpUntil([&] { return m.offset != hidden; }));
+  // Scrolled into the pane: the gift line is painted in its colour inside the marquee.
   view_.document().StepMarquees(60 * 120);
   view_.Refresh();
-  Pump(50);
+  const Box& box = *view_.document().layout().marquees()[0];
+  ViewPixels px = CaptureView(view_);
+  EXPECT_GT(px.CountNear(BoxRect(box, view_.scrollY()), 0xE8076C, 48), 20);
   EXPECT_TRUE(SavePng(view_.hwnd(), view_, kArtifacts + "htmlview_tip.png"));
 }
 
@@ -330,7 +353,119 @@ TEST_F(ViewWindow, TheRoomNoteShowsItsBackgroundPictureAndScrollingText) {
   const Box& mq = *view_.document().layout().marquees()[0];
   view_.document().StepMarquees(60 * ((mq.w - 4) / 2));
   view_.Refresh();
+  ViewPixels px = CaptureView(view_);
+  ASSERT_EQ(px.width, 320);
+  RECT all{0, 0, px.width, px.height};
+  // The background picture's colours fill most of the pane; the red text and its pink part show.
+  int background = px.CountNear(all, 0xFEE9BC, 3) + px.CountNear(all, 0xF6D58E, 3) + px.CountNear(all, 0xF8DB9C, 3) +
+                   px.CountNear(all, 0xFDE6B5, 3);
+  EXPECT_GT(background, px.width * px.height / 2);
+  EXPECT_GT(px.CountNear(all, 0xE91700, 48), 20);
+  EXPECT_GT(px.CountNear(all, 0xEE207C, 48), 10);
+  EXPECT_EQ(px.CountNear(all, 0xFFFFFF, 0), 0);  // no white: nothing painted over the picture
   EXPECT_TRUE(SavePng(view_.hwnd(), view_, kArtifacts + "htmlview_note.png"));
+}
+
+TEST_F(ViewWindow, AnimatedPicturesAdvanceOnlyWhileShown) {
+  view_.LoadPage(Fill("<BODY style=\"margin:0\"><IMG src=\"{dir}Emotions\\5.gif\"> 动画</BODY>"));
+  EXPECT_TRUE(PumpUntil([&] { return view_.animationTimerOn(); }));
+  // The animation timer alone repaints the view.
+  unsigned paints = view_.paintCount();
+  EXPECT_TRUE(PumpUntil([&] { return view_.paintCount() >= paints + 3; }));
+  ShowWindow(view_.hwnd(), SW_HIDE);
+  EXPECT_TRUE(PumpUntil([&] { return !view_.animationTimerOn(); }));
+  paints = view_.paintCount();
+  Pump(10 * 50);  // ten periods of the timer
+  EXPECT_EQ(view_.paintCount(), paints);
+  EXPECT_FALSE(view_.animationTimerOn());
+  ShowWindow(view_.hwnd(), SW_SHOW);
+  EXPECT_TRUE(PumpUntil([&] { return view_.animationTimerOn() && view_.paintCount() >= paints + 3; }));
+  // A page without animated pictures stops the timer.
+  view_.LoadPage(Fill("<BODY><IMG src=\"{dir}Emotions\\12.gif\"></BODY>"));
+  EXPECT_TRUE(PumpUntil([&] { return !view_.animationTimerOn(); }));
+}
+
+TEST_F(ViewWindow, ARowSpanningCellIsPaintedWhenTheViewIsScrolledPastItsTop) {
+  std::string t = "<BODY style=\"margin:0\"><TABLE cellspacing=0 cellpadding=0><TR><TD rowspan=10 bgcolor=#FF0000 "
+                  "width=40>长</TD>";
+  for (int r = 0; r < 10; ++r) t += std::string(r ? "<TR>" : "") + "<TD height=60>甲</TD><TD>乙</TD></TR>";
+  view_.LoadPage(t + "</TABLE></BODY>");
+  view_.SetAutoScroll(false);
+  view_.ScrollTo(150);
+  ASSERT_EQ(view_.scrollY(), 150);
+  const Box& table = *view_.document().RootBox().children.at(0);
+  ASSERT_GT(table.children.size(), 16u);
+  const Box& span = *table.children[0];
+  ViewPixels px = CaptureView(view_);
+  // The spanning cell's lower part, now at the top of the pane, is red.
+  EXPECT_EQ(px.At(span.x + span.w / 2, 10), 0xFF0000u);
+  ASSERT_GT(span.y + span.h, 150 + px.height);
+  EXPECT_EQ(px.At(span.x + span.w / 2, px.height - 5), 0xFF0000u);
+  // And it is what a click there hits.
+  Node* hit = view_.HitTest(span.x + 2, 10);
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit->Is(Tag::Td));
+}
+
+TEST_F(ViewWindow, TheRightButtonHandlerMayDropItselfWhileItRuns) {
+  auto token = std::make_shared<int>(7);
+  long seen = 0;
+  view_.onRightButton = [this, token, &seen](POINT) {
+    view_.onRightButton = nullptr;  // as an owner closing the view from its menu
+    seen = token.use_count();       // still the handler's own copy
+  };
+  SendMessageW(view_.hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(5, 5));
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(token.use_count(), 1);
+  EXPECT_FALSE(view_.onRightButton);
+}
+
+TEST(ViewWithoutWindow, PaintsNothingAndDestroyingTheWindowFirstIsSafe) {
+  HtmlViewWindow view(GbkToUtf16(kDir));
+  view.Initialise();
+  view.AppendFragment("<FONT color=red>无窗口</FONT>");
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateCompatibleBitmap(screen, 50, 50);
+  HGDIOBJ old = SelectObject(dc, bmp);
+  RECT r{0, 0, 50, 50};
+  HBRUSH green = CreateSolidBrush(RGB(0, 255, 0));
+  FillRect(dc, &r, green);
+  view.Paint(dc);
+  EXPECT_EQ(GetPixel(dc, 10, 10), RGB(0, 255, 0));
+  SelectObject(dc, old);
+  DeleteObject(green);
+  DeleteObject(bmp);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  // The window goes before the object: the object forgets it and lives on.
+  HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_NE(view.Create(frame, 0, 0, 100, 100), nullptr);
+  DestroyWindow(frame);
+  EXPECT_EQ(view.hwnd(), nullptr);
+  view.AppendFragment("后");
+  EXPECT_EQ(view.document().BodyText(), "无窗口后");
+}
+
+TEST(PictureCacheUse, KeepsTheRecentlyUsedAndDecodesOnlyDiskFiles) {
+  PictureCache cache;
+  const std::u16string gif = GbkToUtf16(kDir + "Emotions\\5.gif");
+  int w = 0, h = 0;
+  ASSERT_TRUE(cache.PictureSize(gif, w, h));
+  EXPECT_EQ(w, 24);
+  // A folder and a device are not decoded (nor opened as pictures).
+  EXPECT_FALSE(cache.PictureSize(GbkToUtf16(kDir + "Emotions"), w, h));
+  EXPECT_FALSE(cache.PictureSize(u"C:\\nul", w, h));
+  // Past the bound the least recently used go; the picture in use stays.
+  for (int i = 0; i < 3 * static_cast<int>(PictureCache::kMaxPictures); ++i) {
+    cache.PictureSize(GbkToUtf16(kDir + "missing" + std::to_string(i) + ".gif"), w, h);
+    if (i % 100 == 0) ASSERT_TRUE(cache.PictureSize(gif, w, h));
+    ASSERT_LE(cache.size(), PictureCache::kMaxPictures);
+  }
+  EXPECT_EQ(cache.size(), PictureCache::kMaxPictures);
+  EXPECT_TRUE(cache.Holds(gif));
+  EXPECT_FALSE(cache.Holds(GbkToUtf16(kDir + "missing0.gif")));
+  EXPECT_TRUE(cache.Holds(GbkToUtf16(kDir + "missing" + std::to_string(3 * PictureCache::kMaxPictures - 1) + ".gif")));
 }
 
 }  // namespace
