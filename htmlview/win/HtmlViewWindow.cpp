@@ -84,7 +84,7 @@ int HtmlViewWindow::ClientHeight() const {
 
 int HtmlViewWindow::MaxScroll() { return std::max(0, doc_.ScrollHeight() - ClientHeight()); }
 
-void HtmlViewWindow::UpdateScrollBar() {
+void HtmlViewWindow::UpdateScrollBar(bool redrawNow) {
   if (!hwnd_) return;
   // A page whose body hides its overflow (tip bar, room note) has no scroll bar and does not scroll.
   bool hidden = doc_.RootBox().clip;
@@ -104,7 +104,14 @@ void HtmlViewWindow::UpdateScrollBar() {
   si.nMax = std::max(0, doc_.ScrollHeight() - 1);
   si.nPage = static_cast<UINT>(ClientHeight());
   si.nPos = scrollY_;
-  SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
+  if (!redrawNow && !scrollBarPending_)
+    scrollBarPending_ = SetTimer(hwnd_, kScrollBarTimer, kScrollBarDelayMs, nullptr) != 0;
+  redrawNow = redrawNow || !scrollBarPending_;
+  SetScrollInfo(hwnd_, SB_VERT, &si, redrawNow ? TRUE : FALSE);
+  if (redrawNow && scrollBarPending_) {
+    KillTimer(hwnd_, kScrollBarTimer);
+    scrollBarPending_ = false;
+  }
 }
 
 void HtmlViewWindow::UpdateTimers() {
@@ -128,8 +135,9 @@ void HtmlViewWindow::StopTimers() {
   if (hwnd_) {
     KillTimer(hwnd_, kMarqueeTimer);
     KillTimer(hwnd_, kAnimationTimer);
+    KillTimer(hwnd_, kScrollBarTimer);
   }
-  marqueeTimerOn_ = animationTimerOn_ = false;
+  marqueeTimerOn_ = animationTimerOn_ = scrollBarPending_ = false;
   lastTick_ = 0;
 }
 
@@ -151,11 +159,47 @@ void HtmlViewWindow::LoadPage(std::string_view bytes) {
   }
 }
 
+HtmlViewWindow::Shown HtmlViewWindow::Showing() {
+  Shown s;
+  const Box& root = doc_.RootBox();
+  s.scrollY = scrollY_;
+  s.generation = doc_.layout().generation();
+  // The body's last line is laid out again when an append continues it.
+  s.stableBottom = root.children.empty() ? 0 : root.children.back()->y;
+  GetClientRect(hwnd_, &s.client);
+  return s;
+}
+
+void HtmlViewWindow::InvalidateAppended(const Shown& before) {
+  RECT rc{};
+  GetClientRect(hwnd_, &rc);
+  const Box& root = doc_.RootBox();
+  const int delta = scrollY_ - before.scrollY;
+  // Anything that moves with the view or by itself, or a page laid out anew, is painted in full.
+  bool moved = before.generation != doc_.layout().generation() || !EqualRect(&rc, &before.client) ||
+               !root.backgroundImage.empty() || !doc_.layout().marquees().empty() || delta < 0 ||
+               delta >= rc.bottom;
+  if (moved) {
+    InvalidateRect(hwnd_, nullptr, FALSE);
+    return;
+  }
+  if (delta > 0) ScrollWindowEx(hwnd_, 0, -delta, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
+  RECT fresh{0, std::clamp<LONG>(before.stableBottom - scrollY_, 0, rc.bottom), rc.right, rc.bottom};
+  if (fresh.top < fresh.bottom) InvalidateRect(hwnd_, &fresh, FALSE);
+}
+
 void HtmlViewWindow::AppendFragment(std::string_view gbk) {
   try {
+    if (!hwnd_) {
+      doc_.AppendFragment(gbk);
+      return;
+    }
+    const Shown before = Showing();
     doc_.AppendFragment(gbk);
     if (autoScroll_) scrollY_ = MaxScroll();
-    Refresh();
+    UpdateScrollBar(false);
+    UpdateTimers();
+    InvalidateAppended(before);
   } catch (...) {
   }
 }
@@ -164,7 +208,10 @@ void HtmlViewWindow::ClearBody() {
   try {
     doc_.ClearBody();
     scrollY_ = 0;
-    Refresh();
+    if (!hwnd_) return;
+    UpdateScrollBar(false);
+    UpdateTimers();
+    InvalidateRect(hwnd_, nullptr, FALSE);
   } catch (...) {
   }
 }
@@ -307,7 +354,7 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd_, &ps);
-      Paint(dc);
+      PaintArea(dc, ps.rcPaint);
       EndPaint(hwnd_, &ps);
       ++paints_;
       UpdateTimers();
@@ -329,6 +376,10 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_TIMER: {
       if (!IsWindowVisible(hwnd_)) {
         StopTimers();
+        return 0;
+      }
+      if (wp == kScrollBarTimer) {
+        UpdateScrollBar();
         return 0;
       }
       if (wp == kMarqueeTimer) {
@@ -418,6 +469,7 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       StopTimers();
       break;
     case WM_NCDESTROY: {
+      back_.Release();
       HWND h = hwnd_;
       SetWindowLongPtrW(h, GWLP_USERDATA, 0);
       hwnd_ = nullptr;
@@ -429,25 +481,59 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
-void HtmlViewWindow::Paint(HDC target) {
-  RECT rc{};
-  if (!hwnd_ || !GetClientRect(hwnd_, &rc) || rc.right <= 0 || rc.bottom <= 0) return;
-  HDC dc = CreateCompatibleDC(target);
+HDC HtmlViewWindow::BackBuffer::Fit(HDC target, int width, int height) {
+  if (dc_ && w_ == width && h_ == height) return dc_;
+  Release();
+  dc_ = CreateCompatibleDC(target);
+  if (!dc_) return nullptr;
   // A DIB section: text and pictures are drawn by the system's own renderer, the same everywhere.
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = rc.right;
-  bi.bmiHeader.biHeight = -rc.bottom;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(target, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bmp) bmp = CreateCompatibleBitmap(target, rc.right, rc.bottom);
-  HGDIOBJ oldBmp = SelectObject(dc, bmp);
+  bmp_ = CreateDIBSection(target, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bmp_) bmp_ = CreateCompatibleBitmap(target, width, height);
+  if (!bmp_) {
+    Release();
+    return nullptr;
+  }
+  old_ = SelectObject(dc_, bmp_);
+  w_ = width;
+  h_ = height;
+  return dc_;
+}
+
+void HtmlViewWindow::BackBuffer::Release() noexcept {
+  if (dc_ && old_) SelectObject(dc_, old_);
+  if (bmp_) DeleteObject(bmp_);
+  if (dc_) DeleteDC(dc_);
+  dc_ = nullptr;
+  bmp_ = nullptr;
+  old_ = nullptr;
+  w_ = h_ = 0;
+}
+
+void HtmlViewWindow::Paint(HDC target) {
+  RECT rc{};
+  if (!hwnd_ || !GetClientRect(hwnd_, &rc)) return;
+  PaintArea(target, rc);
+}
+
+void HtmlViewWindow::PaintArea(HDC target, const RECT& area) {
+  RECT rc{}, clip{};
+  if (!hwnd_ || !GetClientRect(hwnd_, &rc) || rc.right <= 0 || rc.bottom <= 0) return;
+  if (!IntersectRect(&clip, &area, &rc)) return;
+  HDC dc = back_.Fit(target, rc.right, rc.bottom);
+  if (!dc) return;
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
   const Box& root = doc_.RootBox();
   HBRUSH bg = CreateSolidBrush(root.hasBackground ? ToColorRef(root.background) : RGB(255, 255, 255));
-  FillRect(dc, &rc, bg);
+  FillRect(dc, &clip, bg);
   DeleteObject(bg);
   animatedVisible_ = false;
   hasSel_ = doc_.Selection(selStart_, selEnd_);
@@ -457,16 +543,27 @@ void HtmlViewWindow::Paint(HDC target) {
       int w = 0, h = 0;
       if (pictures_.PictureSize(root.backgroundImage, w, h) && w > 0 && h > 0) {
         Gdiplus::Graphics g(dc);
-        pictures_.FillTiled(g, root.backgroundImage, rc, (rc.right - w) / 2, (rc.bottom - h) / 2);
+        pictures_.FillTiled(g, root.backgroundImage, clip, (rc.right - w) / 2, (rc.bottom - h) / 2);
       }
     }
     SetBkMode(dc, TRANSPARENT);
-    PaintBox(dc, root, 0, -scrollY_, rc);
+    PaintBox(dc, root, 0, -scrollY_, clip);
   }
-  BitBlt(target, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, oldBmp);
-  DeleteObject(bmp);
-  DeleteDC(dc);
+  RestoreDC(dc, saved);
+  BitBlt(target, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, dc, clip.left, clip.top, SRCCOPY);
+}
+
+Gdiplus::Font* HtmlViewWindow::TextFont(HDC dc, const FontSpec& spec) {
+  std::u16string key = spec.family;
+  key += u'\x1';
+  key += static_cast<char16_t>(spec.sizePx);
+  key += static_cast<char16_t>((spec.bold ? 1 : 0) | (spec.italic ? 2 : 0) | (spec.underline ? 4 : 0));
+  auto it = textFonts_.find(key);
+  if (it != textFonts_.end()) return it->second.get();
+  if (textFonts_.size() >= kMaxTextFonts) textFonts_.clear();
+  auto font = std::make_unique<Gdiplus::Font>(dc, measurer_.Font(spec));
+  if (font->GetLastStatus() != Gdiplus::Ok) font.reset();
+  return textFonts_.emplace(std::move(key), std::move(font)).first->second.get();
 }
 
 // Text through GDI+ at the laid-out advances: smoothed glyphs from the outlines at every size.
@@ -485,24 +582,24 @@ void HtmlViewWindow::DrawRun(HDC dc, const Box& b, size_t from, size_t to, int x
     to = last;
   }
   if (to <= from) return;
-  Gdiplus::Graphics g(dc);
-  g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
-  Gdiplus::Font font(dc, measurer_.Font(doc_.layout().font(b.font)));
-  Gdiplus::SolidBrush brush(Gdiplus::Color(255, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
-  if (font.GetLastStatus() != Gdiplus::Ok) {
+  Gdiplus::Font* font = TextFont(dc, doc_.layout().font(b.font));
+  if (!font) {
     SetTextColor(dc, ToColorRef(rgb));
     std::vector<INT> dxs(b.advances.begin() + static_cast<long>(from), b.advances.begin() + static_cast<long>(to));
     ExtTextOutW(dc, x, b.y, 0, nullptr, reinterpret_cast<LPCWSTR>(b.text.data() + from), static_cast<UINT>(to - from),
                 dxs.data());
     return;
   }
+  Gdiplus::Graphics g(dc);
+  g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+  Gdiplus::SolidBrush brush(Gdiplus::Color(255, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
   std::vector<Gdiplus::PointF> at(to - from);
   float cx = static_cast<float>(x);
   for (size_t i = from; i < to; ++i) {
     at[i - from] = Gdiplus::PointF(cx, static_cast<float>(b.baseline));
     cx += static_cast<float>(b.advances[i]);
   }
-  g.DrawDriverString(reinterpret_cast<const UINT16*>(b.text.data() + from), static_cast<INT>(to - from), &font, &brush,
+  g.DrawDriverString(reinterpret_cast<const UINT16*>(b.text.data() + from), static_cast<INT>(to - from), font, &brush,
                      at.data(), Gdiplus::DriverStringOptionsCmapLookup, nullptr);
   if (doc_.layout().font(b.font).underline) {
     Gdiplus::Pen pen(Gdiplus::Color(255, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
