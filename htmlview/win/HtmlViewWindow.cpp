@@ -159,47 +159,14 @@ void HtmlViewWindow::LoadPage(std::string_view bytes) {
   }
 }
 
-HtmlViewWindow::Shown HtmlViewWindow::Showing() {
-  Shown s;
-  const Box& root = doc_.RootBox();
-  s.scrollY = scrollY_;
-  s.generation = doc_.layout().generation();
-  // The body's last line is laid out again when an append continues it.
-  s.stableBottom = root.children.empty() ? 0 : root.children.back()->y;
-  GetClientRect(hwnd_, &s.client);
-  return s;
-}
-
-void HtmlViewWindow::InvalidateAppended(const Shown& before) {
-  RECT rc{};
-  GetClientRect(hwnd_, &rc);
-  const Box& root = doc_.RootBox();
-  const int delta = scrollY_ - before.scrollY;
-  // Anything that moves with the view or by itself, or a page laid out anew, is painted in full.
-  bool moved = before.generation != doc_.layout().generation() || !EqualRect(&rc, &before.client) ||
-               !root.backgroundImage.empty() || !doc_.layout().marquees().empty() || delta < 0 ||
-               delta >= rc.bottom;
-  if (moved) {
-    InvalidateRect(hwnd_, nullptr, FALSE);
-    return;
-  }
-  if (delta > 0) ScrollWindowEx(hwnd_, 0, -delta, nullptr, nullptr, nullptr, nullptr, SW_INVALIDATE);
-  RECT fresh{0, std::clamp<LONG>(before.stableBottom - scrollY_, 0, rc.bottom), rc.right, rc.bottom};
-  if (fresh.top < fresh.bottom) InvalidateRect(hwnd_, &fresh, FALSE);
-}
-
 void HtmlViewWindow::AppendFragment(std::string_view gbk) {
   try {
-    if (!hwnd_) {
-      doc_.AppendFragment(gbk);
-      return;
-    }
-    const Shown before = Showing();
     doc_.AppendFragment(gbk);
     if (autoScroll_) scrollY_ = MaxScroll();
+    if (!hwnd_) return;
     UpdateScrollBar(false);
     UpdateTimers();
-    InvalidateAppended(before);
+    InvalidateRect(hwnd_, nullptr, FALSE);
   } catch (...) {
   }
 }

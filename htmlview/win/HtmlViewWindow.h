@@ -85,15 +85,6 @@ class HtmlViewWindow {
   void StopTimers();
   void OnMouseMove(int x, int y, bool dragging);
   void UpdateTooltip(const Node* element);
-  // After an append: moves what is on screen up by the scroll and invalidates only what is new.
-  struct Shown {
-    int scrollY = 0;
-    unsigned generation = 0;
-    int stableBottom = 0;  // document y above which the append moves nothing
-    RECT client{};
-  };
-  Shown Showing();
-  void InvalidateAppended(const Shown& before);
   int ClientHeight() const;
   int MaxScroll();
 
