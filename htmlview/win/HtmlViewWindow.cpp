@@ -145,7 +145,7 @@ void HtmlViewWindow::Refresh() {
   if (!hwnd_) return;
   UpdateScrollBar();
   UpdateTimers();
-  InvalidateRect(hwnd_, nullptr, FALSE);
+  InvalidateAll();
 }
 
 // The page operations keep their failures (out of memory on a monstrous page) to themselves: the
@@ -159,14 +159,60 @@ void HtmlViewWindow::LoadPage(std::string_view bytes) {
   }
 }
 
+HtmlViewWindow::Shown HtmlViewWindow::Showing() {
+  Shown s;
+  const Box& root = doc_.RootBox();
+  s.scrollY = scrollY_;
+  s.generation = doc_.layout().generation();
+  // The body's last line is laid out again when an append continues it.
+  s.stableBottom = root.children.empty() ? 0 : root.children.back()->y;
+  GetClientRect(hwnd_, &s.client);
+  return s;
+}
+
+void HtmlViewWindow::InvalidateAll() {
+  backCurrent_ = false;
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void HtmlViewWindow::InvalidateAppended(const Shown& before) {
+  RECT rc{};
+  GetClientRect(hwnd_, &rc);
+  const Box& root = doc_.RootBox();
+  const int delta = scrollY_ - before.scrollY;
+  TextPosition a, b;
+  const bool selected = doc_.Selection(a, b);
+  // Anything that moves with the view or by itself, a page laid out anew or a back buffer that does
+  // not show the page as it was: painted in full.
+  bool moved = !backCurrent_ || backScroll_ != before.scrollY || !back_.Fits(rc.right, rc.bottom) ||
+               before.generation != doc_.layout().generation() || !EqualRect(&rc, &before.client) ||
+               !root.backgroundImage.empty() || !doc_.layout().marquees().empty() || delta < 0 ||
+               delta >= rc.bottom || selected != hasSel_ || (selected && (a != selStart_ || b != selEnd_));
+  if (moved) {
+    InvalidateAll();
+    return;
+  }
+  // The back buffer moves up with the page; what the append laid out and what came into view are
+  // painted at the next paint, which shows the whole buffer.
+  if (delta > 0) BitBlt(back_.dc(), 0, 0, rc.right, rc.bottom - delta, back_.dc(), 0, delta, SRCCOPY);
+  backScroll_ = scrollY_;
+  backFresh_ = std::min({backFresh_ - delta, rc.bottom - delta, static_cast<LONG>(before.stableBottom - scrollY_)});
+  backFresh_ = std::max<LONG>(backFresh_, 0);
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
 void HtmlViewWindow::AppendFragment(std::string_view gbk) {
   try {
+    if (!hwnd_) {
+      doc_.AppendFragment(gbk);
+      return;
+    }
+    const Shown before = Showing();
     doc_.AppendFragment(gbk);
     if (autoScroll_) scrollY_ = MaxScroll();
-    if (!hwnd_) return;
     UpdateScrollBar(false);
     UpdateTimers();
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    InvalidateAppended(before);
   } catch (...) {
   }
 }
@@ -178,7 +224,7 @@ void HtmlViewWindow::ClearBody() {
     if (!hwnd_) return;
     UpdateScrollBar(false);
     UpdateTimers();
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    InvalidateAll();
   } catch (...) {
   }
 }
@@ -198,7 +244,7 @@ void HtmlViewWindow::ScrollTo(int y) {
 
 void HtmlViewWindow::SelectAll() {
   doc_.SelectAll();
-  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+  InvalidateAll();
 }
 
 bool HtmlViewWindow::CopySelection() {
@@ -296,7 +342,7 @@ void HtmlViewWindow::OnMouseMove(int x, int y, bool dragging) {
     doc_.SetSelection(doc_.PositionAt(down_.x, down_.y + scrollY_), doc_.PositionAt(x, docY));
     if (y < 0) ScrollTo(scrollY_ - kLineStep);
     else if (y > ClientHeight()) ScrollTo(scrollY_ + kLineStep);
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    InvalidateAll();
   }
 }
 
@@ -353,9 +399,9 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         DWORD now = GetTickCount();
         int elapsed = lastTick_ ? static_cast<int>(now - lastTick_) : 60;
         lastTick_ = now;
-        if (doc_.StepMarquees(std::clamp(elapsed, 0, 1000))) InvalidateRect(hwnd_, nullptr, FALSE);
+        if (doc_.StepMarquees(std::clamp(elapsed, 0, 1000))) InvalidateAll();
       } else if (wp == kAnimationTimer) {
-        InvalidateRect(hwnd_, nullptr, FALSE);
+        InvalidateAll();
       }
       return 0;
     }
@@ -402,7 +448,7 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       const Node* link = HtmlDocument::LinkOf(HitTest(down_.x, down_.y));
       downHref_ = link ? HtmlDocument::Attribute(*link, "href") : std::nullopt;
       doc_.ClearSelection();
-      InvalidateRect(hwnd_, nullptr, FALSE);
+      InvalidateAll();
       return 0;
     }
     case WM_MOUSEMOVE: OnMouseMove(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), (wp & MK_LBUTTON) != 0); return 0;
@@ -437,6 +483,7 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       break;
     case WM_NCDESTROY: {
       back_.Release();
+      backCurrent_ = false;
       HWND h = hwnd_;
       SetWindowLongPtrW(h, GWLP_USERDATA, 0);
       hwnd_ = nullptr;
@@ -487,22 +534,42 @@ void HtmlViewWindow::BackBuffer::Release() noexcept {
 void HtmlViewWindow::Paint(HDC target) {
   RECT rc{};
   if (!hwnd_ || !GetClientRect(hwnd_, &rc)) return;
+  backCurrent_ = false;  // all of it painted anew
   PaintArea(target, rc);
 }
 
 void HtmlViewWindow::PaintArea(HDC target, const RECT& area) {
   RECT rc{}, clip{};
   if (!hwnd_ || !GetClientRect(hwnd_, &rc) || rc.right <= 0 || rc.bottom <= 0) return;
-  if (!IntersectRect(&clip, &area, &rc)) return;
+  RECT shown{};
+  if (!IntersectRect(&shown, &area, &rc)) return;
+  // A back buffer that holds the page as shown needs only its fresh rows painted.
+  const bool current = backCurrent_ && backScroll_ == scrollY_ && back_.Fits(rc.right, rc.bottom);
   HDC dc = back_.Fit(target, rc.right, rc.bottom);
   if (!dc) return;
+  if (current) {
+    clip = {0, backFresh_, rc.right, rc.bottom};
+  } else {
+    clip = shown;
+    backCurrent_ = EqualRect(&shown, &rc) != FALSE;
+    backScroll_ = scrollY_;
+    animatedVisible_ = false;  // pictures kept from earlier paints keep it set
+  }
+  backFresh_ = rc.bottom;
+  if (clip.top < clip.bottom) PaintInto(dc, clip);
+  BitBlt(target, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, dc, shown.left, shown.top,
+         SRCCOPY);
+}
+
+void HtmlViewWindow::PaintInto(HDC dc, const RECT& clip) {
+  RECT rc{};
+  GetClientRect(hwnd_, &rc);
   const int saved = SaveDC(dc);
   IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
   const Box& root = doc_.RootBox();
   HBRUSH bg = CreateSolidBrush(root.hasBackground ? ToColorRef(root.background) : RGB(255, 255, 255));
   FillRect(dc, &clip, bg);
   DeleteObject(bg);
-  animatedVisible_ = false;
   hasSel_ = doc_.Selection(selStart_, selEnd_);
   {
     if (!root.backgroundImage.empty()) {
@@ -517,7 +584,6 @@ void HtmlViewWindow::PaintArea(HDC target, const RECT& area) {
     PaintBox(dc, root, 0, -scrollY_, clip);
   }
   RestoreDC(dc, saved);
-  BitBlt(target, clip.left, clip.top, clip.right - clip.left, clip.bottom - clip.top, dc, clip.left, clip.top, SRCCOPY);
 }
 
 Gdiplus::Font* HtmlViewWindow::TextFont(HDC dc, const FontSpec& spec) {
@@ -534,7 +600,7 @@ Gdiplus::Font* HtmlViewWindow::TextFont(HDC dc, const FontSpec& spec) {
 }
 
 // Text through GDI+ at the laid-out advances: smoothed glyphs from the outlines at every size.
-void HtmlViewWindow::DrawRun(HDC dc, const Box& b, size_t from, size_t to, int x, std::uint32_t rgb) {
+void HtmlViewWindow::DrawRun(HDC dc, const Box& b, size_t from, size_t to, int x, int baseline, std::uint32_t rgb) {
   // Only the characters inside the clip box: a run can be as long as its text.
   RECT clip{};
   if (GetClipBox(dc, &clip) != ERROR && to - from > 64) {
@@ -553,7 +619,7 @@ void HtmlViewWindow::DrawRun(HDC dc, const Box& b, size_t from, size_t to, int x
   if (!font) {
     SetTextColor(dc, ToColorRef(rgb));
     std::vector<INT> dxs(b.advances.begin() + static_cast<long>(from), b.advances.begin() + static_cast<long>(to));
-    ExtTextOutW(dc, x, b.y, 0, nullptr, reinterpret_cast<LPCWSTR>(b.text.data() + from), static_cast<UINT>(to - from),
+    ExtTextOutW(dc, x, baseline - (b.baseline - b.y), 0, nullptr, reinterpret_cast<LPCWSTR>(b.text.data() + from), static_cast<UINT>(to - from),
                 dxs.data());
     return;
   }
@@ -563,14 +629,14 @@ void HtmlViewWindow::DrawRun(HDC dc, const Box& b, size_t from, size_t to, int x
   std::vector<Gdiplus::PointF> at(to - from);
   float cx = static_cast<float>(x);
   for (size_t i = from; i < to; ++i) {
-    at[i - from] = Gdiplus::PointF(cx, static_cast<float>(b.baseline));
+    at[i - from] = Gdiplus::PointF(cx, static_cast<float>(baseline));
     cx += static_cast<float>(b.advances[i]);
   }
   g.DrawDriverString(reinterpret_cast<const UINT16*>(b.text.data() + from), static_cast<INT>(to - from), font, &brush,
                      at.data(), Gdiplus::DriverStringOptionsCmapLookup, nullptr);
   if (doc_.layout().font(b.font).underline) {
     Gdiplus::Pen pen(Gdiplus::Color(255, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
-    g.DrawLine(&pen, static_cast<float>(x), static_cast<float>(b.baseline + 1), cx - 1, static_cast<float>(b.baseline + 1));
+    g.DrawLine(&pen, static_cast<float>(x), static_cast<float>(baseline + 1), cx - 1, static_cast<float>(baseline + 1));
   }
 }
 
@@ -600,12 +666,12 @@ void HtmlViewWindow::PaintBox(HDC dc, const Box& b, int dx, int dy, const RECT& 
         RECT r{sx, y, ex, y + b.h};
         FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
       }
-      DrawRun(dc, b, 0, b.text.size(), x, b.color);
+      DrawRun(dc, b, 0, b.text.size(), x, b.baseline + dy, b.color);
       if (selB > selA) {
         int sx = x;
         for (size_t i = 0; i < selA; ++i) sx += b.advances[i];
         COLORREF c = GetSysColor(COLOR_HIGHLIGHTTEXT);
-        DrawRun(dc, b, selA, selB, sx, static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)));
+        DrawRun(dc, b, selA, selB, sx, b.baseline + dy, static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)));
       }
       SelectObject(dc, old);
       return;

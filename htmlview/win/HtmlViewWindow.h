@@ -75,9 +75,12 @@ class HtmlViewWindow {
   static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void PaintBox(HDC dc, const Box& box, int dx, int dy, const RECT& clip);
-  void DrawRun(HDC dc, const Box& box, size_t from, size_t to, int x, std::uint32_t rgb);
+  // baseline: in client coordinates (the box's own is in the document's).
+  void DrawRun(HDC dc, const Box& box, size_t from, size_t to, int x, int baseline, std::uint32_t rgb);
   // Paints the part of the page inside area (client coordinates) into target.
   void PaintArea(HDC target, const RECT& area);
+  // Paints the page inside clip (client coordinates) into the back buffer's dc.
+  void PaintInto(HDC dc, const RECT& clip);
   Gdiplus::Font* TextFont(HDC dc, const FontSpec& spec);
   // redrawNow false: the bar takes its new range now and is drawn a little later.
   void UpdateScrollBar(bool redrawNow = true);
@@ -85,6 +88,17 @@ class HtmlViewWindow {
   void StopTimers();
   void OnMouseMove(int x, int y, bool dragging);
   void UpdateTooltip(const Node* element);
+  // Everything is painted again at the next paint.
+  void InvalidateAll();
+  // After an append: moves the back buffer up by the scroll; the next paint paints only what is new.
+  struct Shown {
+    int scrollY = 0;
+    unsigned generation = 0;
+    int stableBottom = 0;  // document y above which the append moves nothing
+    RECT client{};
+  };
+  Shown Showing();
+  void InvalidateAppended(const Shown& before);
   int ClientHeight() const;
   int MaxScroll();
 
@@ -96,6 +110,8 @@ class HtmlViewWindow {
     BackBuffer(const BackBuffer&) = delete;
     BackBuffer& operator=(const BackBuffer&) = delete;
     HDC Fit(HDC target, int width, int height);  // null when it cannot be made
+    bool Fits(int width, int height) const { return dc_ && w_ == width && h_ == height; }
+    HDC dc() const { return dc_; }
     void Release() noexcept;
 
    private:
@@ -110,6 +126,11 @@ class HtmlViewWindow {
   std::unordered_map<std::u16string, std::unique_ptr<Gdiplus::Font>> textFonts_;
   static constexpr size_t kMaxTextFonts = 64;
   BackBuffer back_;
+  // The back buffer holds the page painted in full at backScroll_, but for the rows from backFresh_
+  // (client y) down.
+  bool backCurrent_ = false;
+  int backScroll_ = 0;
+  LONG backFresh_ = 0;
   GdiTextMeasurer measurer_;
   PictureCache pictures_;
   HtmlDocument doc_;

@@ -351,8 +351,9 @@ int DiffersFromFullPaint(HtmlViewWindow& view) {
   return n;
 }
 
-// What the window shows after appends is the page painted anew, scrolling or not, with lines
-// that end, lines continued by the next append and a taller font.
+// Appends paint only what is new and move the rest up with the page: what the window shows is the
+// page painted anew (text at its scrolled place), scrolling or not, with lines that end, lines
+// continued by the next append and a taller font.
 TEST_F(ViewWindow, AppendedLinesOnScreenAreWhatAFullPaintDraws) {
   const std::string lines[] = {
       kLines[0],
@@ -364,9 +365,7 @@ TEST_F(ViewWindow, AppendedLinesOnScreenAreWhatAFullPaintDraws) {
   for (int i = 0; i < 45; ++i) {
     view_.AppendFragment(lines[i % 3] + std::to_string(i));
     UpdateWindow(view_.hwnd());
-    if (i % 4 == 0) {
-      ASSERT_EQ(DiffersFromFullPaint(view_), 0) << "after line " << i << ", scrolled to " << view_.scrollY();
-    }
+    ASSERT_EQ(DiffersFromFullPaint(view_), 0) << "after line " << i << ", scrolled to " << view_.scrollY();
   }
   ASSERT_GT(view_.scrollY(), 0);
   view_.SetAutoScroll(false);
