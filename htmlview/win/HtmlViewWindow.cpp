@@ -586,15 +586,15 @@ void HtmlViewWindow::PaintInto(HDC dc, const RECT& clip) {
   RestoreDC(dc, saved);
 }
 
-Gdiplus::Font* HtmlViewWindow::TextFont(HDC dc, const FontSpec& spec) {
-  std::u16string key = spec.family;
-  key += u'\x1';
-  key += static_cast<char16_t>(spec.sizePx);
-  key += static_cast<char16_t>((spec.bold ? 1 : 0) | (spec.italic ? 2 : 0) | (spec.underline ? 4 : 0));
+Gdiplus::Font* HtmlViewWindow::TextFont(HDC dc, HFONT gdiFont) {
+  // By the GDI font's definition: past its bound the measurer gives a spec the default face.
+  LOGFONTW lf{};
+  if (GetObjectW(gdiFont, sizeof lf, &lf) != sizeof lf) return nullptr;
+  std::u16string key(reinterpret_cast<const char16_t*>(&lf), sizeof lf / sizeof(char16_t));
   auto it = textFonts_.find(key);
   if (it != textFonts_.end()) return it->second.get();
   if (textFonts_.size() >= kMaxTextFonts) textFonts_.clear();
-  auto font = std::make_unique<Gdiplus::Font>(dc, measurer_.Font(spec));
+  auto font = std::make_unique<Gdiplus::Font>(dc, gdiFont);
   if (font->GetLastStatus() != Gdiplus::Ok) font.reset();
   return textFonts_.emplace(std::move(key), std::move(font)).first->second.get();
 }
@@ -615,12 +615,12 @@ void HtmlViewWindow::DrawRun(HDC dc, const Box& b, size_t from, size_t to, int x
     to = last;
   }
   if (to <= from) return;
-  Gdiplus::Font* font = TextFont(dc, doc_.layout().font(b.font));
+  Gdiplus::Font* font = TextFont(dc, measurer_.Font(doc_.layout().font(b.font)));
   if (!font) {
     SetTextColor(dc, ToColorRef(rgb));
     std::vector<INT> dxs(b.advances.begin() + static_cast<long>(from), b.advances.begin() + static_cast<long>(to));
-    ExtTextOutW(dc, x, baseline - (b.baseline - b.y), 0, nullptr, reinterpret_cast<LPCWSTR>(b.text.data() + from), static_cast<UINT>(to - from),
-                dxs.data());
+    ExtTextOutW(dc, x, baseline - (b.baseline - b.y), 0, nullptr, reinterpret_cast<LPCWSTR>(b.text.data() + from),
+                static_cast<UINT>(to - from), dxs.data());
     return;
   }
   Gdiplus::Graphics g(dc);
@@ -671,7 +671,8 @@ void HtmlViewWindow::PaintBox(HDC dc, const Box& b, int dx, int dy, const RECT& 
         int sx = x;
         for (size_t i = 0; i < selA; ++i) sx += b.advances[i];
         COLORREF c = GetSysColor(COLOR_HIGHLIGHTTEXT);
-        DrawRun(dc, b, selA, selB, sx, b.baseline + dy, static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)));
+        DrawRun(dc, b, selA, selB, sx, b.baseline + dy,
+                static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)));
       }
       SelectObject(dc, old);
       return;

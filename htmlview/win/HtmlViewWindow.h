@@ -81,7 +81,7 @@ class HtmlViewWindow {
   void PaintArea(HDC target, const RECT& area);
   // Paints the page inside clip (client coordinates) into the back buffer's dc.
   void PaintInto(HDC dc, const RECT& clip);
-  Gdiplus::Font* TextFont(HDC dc, const FontSpec& spec);
+  Gdiplus::Font* TextFont(HDC dc, HFONT gdiFont);  // null: GDI+ cannot take it
   // redrawNow false: the bar takes its new range now and is drawn a little later.
   void UpdateScrollBar(bool redrawNow = true);
   void UpdateTimers();
@@ -122,7 +122,7 @@ class HtmlViewWindow {
   };
 
   GdiplusSession gdiplus_;
-  // GDI+ fonts by font spec (null: GDI+ could not take the font), dropped past kMaxTextFonts.
+  // GDI+ fonts by their GDI font's LOGFONT (null: GDI+ could not take it), dropped past kMaxTextFonts.
   std::unordered_map<std::u16string, std::unique_ptr<Gdiplus::Font>> textFonts_;
   static constexpr size_t kMaxTextFonts = 64;
   BackBuffer back_;
