@@ -203,16 +203,14 @@ void HtmlViewWindow::InvalidateAppended(const Shown& before) {
 
 void HtmlViewWindow::AppendFragment(std::string_view gbk) {
   try {
-    if (!hwnd_) {
-      doc_.AppendFragment(gbk);
-      return;
-    }
-    const Shown before = Showing();
+    std::optional<Shown> before;
+    if (hwnd_) before = Showing();
     doc_.AppendFragment(gbk);
     if (autoScroll_) scrollY_ = MaxScroll();
+    if (!before) return;
     UpdateScrollBar(false);
     UpdateTimers();
-    InvalidateAppended(before);
+    InvalidateAppended(*before);
   } catch (...) {
   }
 }
