@@ -81,6 +81,8 @@ class Layout {
   // Lays out body children from index first on (all earlier ones are laid out already).
   void Append(Node& body, const CssSheet& sheet, size_t first);
   size_t laidOutChildren() const { return laidOut_; }
+  // Counts full layouts: boxes laid out before an Append keep their place unless it changed.
+  unsigned generation() const { return generation_; }
 
   const Box& root() const { return *root_; }
   int contentHeight() const;

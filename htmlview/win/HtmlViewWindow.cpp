@@ -84,7 +84,7 @@ int HtmlViewWindow::ClientHeight() const {
 
 int HtmlViewWindow::MaxScroll() { return std::max(0, doc_.ScrollHeight() - ClientHeight()); }
 
-void HtmlViewWindow::UpdateScrollBar() {
+void HtmlViewWindow::UpdateScrollBar(bool redrawNow) {
   if (!hwnd_) return;
   // A page whose body hides its overflow (tip bar, room note) has no scroll bar and does not scroll.
   bool hidden = doc_.RootBox().clip;
@@ -104,7 +104,14 @@ void HtmlViewWindow::UpdateScrollBar() {
   si.nMax = std::max(0, doc_.ScrollHeight() - 1);
   si.nPage = static_cast<UINT>(ClientHeight());
   si.nPos = scrollY_;
-  SetScrollInfo(hwnd_, SB_VERT, &si, TRUE);
+  if (!redrawNow && !scrollBarPending_)
+    scrollBarPending_ = SetTimer(hwnd_, kScrollBarTimer, kScrollBarDelayMs, nullptr) != 0;
+  redrawNow = redrawNow || !scrollBarPending_;
+  SetScrollInfo(hwnd_, SB_VERT, &si, redrawNow ? TRUE : FALSE);
+  if (redrawNow && scrollBarPending_) {
+    KillTimer(hwnd_, kScrollBarTimer);
+    scrollBarPending_ = false;
+  }
 }
 
 void HtmlViewWindow::UpdateTimers() {
@@ -128,8 +135,9 @@ void HtmlViewWindow::StopTimers() {
   if (hwnd_) {
     KillTimer(hwnd_, kMarqueeTimer);
     KillTimer(hwnd_, kAnimationTimer);
+    KillTimer(hwnd_, kScrollBarTimer);
   }
-  marqueeTimerOn_ = animationTimerOn_ = false;
+  marqueeTimerOn_ = animationTimerOn_ = scrollBarPending_ = false;
   lastTick_ = 0;
 }
 
@@ -137,7 +145,7 @@ void HtmlViewWindow::Refresh() {
   if (!hwnd_) return;
   UpdateScrollBar();
   UpdateTimers();
-  InvalidateRect(hwnd_, nullptr, FALSE);
+  InvalidateAll();
   if (onRefresh) onRefresh();
 }
 
@@ -152,11 +160,59 @@ void HtmlViewWindow::LoadPage(std::string_view bytes) {
   }
 }
 
+HtmlViewWindow::Shown HtmlViewWindow::Showing() {
+  Shown s;
+  const Box& root = doc_.RootBox();
+  s.scrollY = scrollY_;
+  s.generation = doc_.layout().generation();
+  // The body's last line is laid out again when an append continues it.
+  s.stableBottom = root.children.empty() ? 0 : root.children.back()->y;
+  GetClientRect(hwnd_, &s.client);
+  return s;
+}
+
+void HtmlViewWindow::InvalidateAll() {
+  backCurrent_ = false;
+  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
+void HtmlViewWindow::InvalidateAppended(const Shown& before) {
+  RECT rc{};
+  GetClientRect(hwnd_, &rc);
+  const Box& root = doc_.RootBox();
+  const int delta = scrollY_ - before.scrollY;
+  TextPosition a, b;
+  const bool selected = doc_.Selection(a, b);
+  // Anything that moves with the view or by itself, a page laid out anew or a back buffer that does
+  // not show the page as it was: painted in full.
+  bool moved = !backCurrent_ || backScroll_ != before.scrollY || !back_.Fits(rc.right, rc.bottom) ||
+               before.generation != doc_.layout().generation() || !EqualRect(&rc, &before.client) ||
+               !root.backgroundImage.empty() || !doc_.layout().marquees().empty() || delta < 0 ||
+               delta >= rc.bottom || selected != hasSel_ || (selected && (a != selStart_ || b != selEnd_));
+  if (moved) {
+    InvalidateAll();
+    return;
+  }
+  // The back buffer moves up with the page; what the append laid out and what came into view are
+  // painted at the next paint, which shows the whole buffer.
+  if (delta > 0) BitBlt(back_.dc(), 0, 0, rc.right, rc.bottom - delta, back_.dc(), 0, delta, SRCCOPY);
+  backScroll_ = scrollY_;
+  backFresh_ = std::min({backFresh_ - delta, rc.bottom - delta, static_cast<LONG>(before.stableBottom - scrollY_)});
+  backFresh_ = std::max<LONG>(backFresh_, 0);
+  InvalidateRect(hwnd_, nullptr, FALSE);
+}
+
 void HtmlViewWindow::AppendFragment(std::string_view gbk) {
   try {
+    std::optional<Shown> before;
+    if (hwnd_) before = Showing();
     doc_.AppendFragment(gbk);
     if (autoScroll_) scrollY_ = MaxScroll();
-    Refresh();
+    if (!before) return;
+    UpdateScrollBar(false);
+    UpdateTimers();
+    InvalidateAppended(*before);
+    if (onRefresh) onRefresh();
   } catch (...) {
   }
 }
@@ -165,7 +221,11 @@ void HtmlViewWindow::ClearBody() {
   try {
     doc_.ClearBody();
     scrollY_ = 0;
-    Refresh();
+    if (!hwnd_) return;
+    UpdateScrollBar(false);
+    UpdateTimers();
+    InvalidateAll();
+    if (onRefresh) onRefresh();
   } catch (...) {
   }
 }
@@ -185,7 +245,7 @@ void HtmlViewWindow::ScrollTo(int y) {
 
 void HtmlViewWindow::SelectAll() {
   doc_.SelectAll();
-  if (hwnd_) InvalidateRect(hwnd_, nullptr, FALSE);
+  InvalidateAll();
 }
 
 bool HtmlViewWindow::CopySelection() {
@@ -283,7 +343,7 @@ void HtmlViewWindow::OnMouseMove(int x, int y, bool dragging) {
     doc_.SetSelection(doc_.PositionAt(down_.x, down_.y + scrollY_), doc_.PositionAt(x, docY));
     if (y < 0) ScrollTo(scrollY_ - kLineStep);
     else if (y > ClientHeight()) ScrollTo(scrollY_ + kLineStep);
-    InvalidateRect(hwnd_, nullptr, FALSE);
+    InvalidateAll();
   }
 }
 
@@ -308,7 +368,7 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
       PAINTSTRUCT ps;
       HDC dc = BeginPaint(hwnd_, &ps);
-      Paint(dc);
+      PaintArea(dc, ps.rcPaint);
       EndPaint(hwnd_, &ps);
       ++paints_;
       UpdateTimers();
@@ -332,13 +392,17 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         StopTimers();
         return 0;
       }
+      if (wp == kScrollBarTimer) {
+        UpdateScrollBar();
+        return 0;
+      }
       if (wp == kMarqueeTimer) {
         DWORD now = GetTickCount();
         int elapsed = lastTick_ ? static_cast<int>(now - lastTick_) : 60;
         lastTick_ = now;
-        if (doc_.StepMarquees(std::clamp(elapsed, 0, 1000))) InvalidateRect(hwnd_, nullptr, FALSE);
+        if (doc_.StepMarquees(std::clamp(elapsed, 0, 1000))) InvalidateAll();
       } else if (wp == kAnimationTimer) {
-        InvalidateRect(hwnd_, nullptr, FALSE);
+        InvalidateAll();
       }
       return 0;
     }
@@ -385,7 +449,7 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       const Node* link = HtmlDocument::LinkOf(HitTest(down_.x, down_.y));
       downHref_ = link ? HtmlDocument::Attribute(*link, "href") : std::nullopt;
       doc_.ClearSelection();
-      InvalidateRect(hwnd_, nullptr, FALSE);
+      InvalidateAll();
       return 0;
     }
     case WM_MOUSEMOVE: OnMouseMove(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), (wp & MK_LBUTTON) != 0); return 0;
@@ -419,6 +483,8 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       StopTimers();
       break;
     case WM_NCDESTROY: {
+      back_.Release();
+      backCurrent_ = false;
       HWND h = hwnd_;
       SetWindowLongPtrW(h, GWLP_USERDATA, 0);
       hwnd_ = nullptr;
@@ -430,27 +496,81 @@ LRESULT HtmlViewWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }
 
-void HtmlViewWindow::Paint(HDC target) {
-  RECT rc{};
-  if (!hwnd_ || !GetClientRect(hwnd_, &rc) || rc.right <= 0 || rc.bottom <= 0) return;
-  HDC dc = CreateCompatibleDC(target);
+HDC HtmlViewWindow::BackBuffer::Fit(HDC target, int width, int height) {
+  if (dc_ && w_ == width && h_ == height) return dc_;
+  Release();
+  dc_ = CreateCompatibleDC(target);
+  if (!dc_) return nullptr;
   // A DIB section: text and pictures are drawn by the system's own renderer, the same everywhere.
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = rc.right;
-  bi.bmiHeader.biHeight = -rc.bottom;
+  bi.bmiHeader.biWidth = width;
+  bi.bmiHeader.biHeight = -height;
   bi.bmiHeader.biPlanes = 1;
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bmp = CreateDIBSection(target, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (!bmp) bmp = CreateCompatibleBitmap(target, rc.right, rc.bottom);
-  HGDIOBJ oldBmp = SelectObject(dc, bmp);
+  bmp_ = CreateDIBSection(target, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (!bmp_) bmp_ = CreateCompatibleBitmap(target, width, height);
+  if (!bmp_) {
+    Release();
+    return nullptr;
+  }
+  old_ = SelectObject(dc_, bmp_);
+  w_ = width;
+  h_ = height;
+  return dc_;
+}
+
+void HtmlViewWindow::BackBuffer::Release() noexcept {
+  if (dc_ && old_) SelectObject(dc_, old_);
+  if (bmp_) DeleteObject(bmp_);
+  if (dc_) DeleteDC(dc_);
+  dc_ = nullptr;
+  bmp_ = nullptr;
+  old_ = nullptr;
+  w_ = h_ = 0;
+}
+
+void HtmlViewWindow::Paint(HDC target) {
+  RECT rc{};
+  if (!hwnd_ || !GetClientRect(hwnd_, &rc)) return;
+  backCurrent_ = false;  // all of it painted anew
+  PaintArea(target, rc);
+}
+
+void HtmlViewWindow::PaintArea(HDC target, const RECT& area) {
+  RECT rc{}, clip{};
+  if (!hwnd_ || !GetClientRect(hwnd_, &rc) || rc.right <= 0 || rc.bottom <= 0) return;
+  RECT shown{};
+  if (!IntersectRect(&shown, &area, &rc)) return;
+  // A back buffer that holds the page as shown needs only its fresh rows painted.
+  const bool current = backCurrent_ && backScroll_ == scrollY_ && back_.Fits(rc.right, rc.bottom);
+  HDC dc = back_.Fit(target, rc.right, rc.bottom);
+  if (!dc) return;
+  if (current) {
+    clip = {0, backFresh_, rc.right, rc.bottom};
+  } else {
+    clip = shown;
+    backCurrent_ = EqualRect(&shown, &rc) != FALSE;
+    backScroll_ = scrollY_;
+    animatedVisible_ = false;  // pictures kept from earlier paints keep it set
+  }
+  backFresh_ = rc.bottom;
+  if (clip.top < clip.bottom) PaintInto(dc, clip);
+  BitBlt(target, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top, dc, shown.left, shown.top,
+         SRCCOPY);
+}
+
+void HtmlViewWindow::PaintInto(HDC dc, const RECT& clip) {
+  RECT rc{};
+  GetClientRect(hwnd_, &rc);
+  const int saved = SaveDC(dc);
+  IntersectClipRect(dc, clip.left, clip.top, clip.right, clip.bottom);
   const Box& root = doc_.RootBox();
   HBRUSH bg = CreateSolidBrush(root.hasBackground ? ToColorRef(root.background) : RGB(255, 255, 255));
-  FillRect(dc, &rc, bg);
+  FillRect(dc, &clip, bg);
   DeleteObject(bg);
-  animatedVisible_ = false;
   hasSel_ = doc_.Selection(selStart_, selEnd_);
   {
     if (!root.backgroundImage.empty()) {
@@ -458,20 +578,30 @@ void HtmlViewWindow::Paint(HDC target) {
       int w = 0, h = 0;
       if (pictures_.PictureSize(root.backgroundImage, w, h) && w > 0 && h > 0) {
         Gdiplus::Graphics g(dc);
-        pictures_.FillTiled(g, root.backgroundImage, rc, (rc.right - w) / 2, (rc.bottom - h) / 2);
+        pictures_.FillTiled(g, root.backgroundImage, clip, (rc.right - w) / 2, (rc.bottom - h) / 2);
       }
     }
     SetBkMode(dc, TRANSPARENT);
-    PaintBox(dc, root, 0, -scrollY_, rc);
+    PaintBox(dc, root, 0, -scrollY_, clip);
   }
-  BitBlt(target, 0, 0, rc.right, rc.bottom, dc, 0, 0, SRCCOPY);
-  SelectObject(dc, oldBmp);
-  DeleteObject(bmp);
-  DeleteDC(dc);
+  RestoreDC(dc, saved);
+}
+
+Gdiplus::Font* HtmlViewWindow::TextFont(HDC dc, HFONT gdiFont) {
+  // By the GDI font's definition: past its bound the measurer gives a spec the default face.
+  LOGFONTW lf{};
+  if (GetObjectW(gdiFont, sizeof lf, &lf) != sizeof lf) return nullptr;
+  std::u16string key(reinterpret_cast<const char16_t*>(&lf), sizeof lf / sizeof(char16_t));
+  auto it = textFonts_.find(key);
+  if (it != textFonts_.end()) return it->second.get();
+  if (textFonts_.size() >= kMaxTextFonts) textFonts_.clear();
+  auto font = std::make_unique<Gdiplus::Font>(dc, gdiFont);
+  if (font->GetLastStatus() != Gdiplus::Ok) font.reset();
+  return textFonts_.emplace(std::move(key), std::move(font)).first->second.get();
 }
 
 // Text through GDI+ at the laid-out advances: smoothed glyphs from the outlines at every size.
-void HtmlViewWindow::DrawRun(HDC dc, const Box& b, size_t from, size_t to, int x, std::uint32_t rgb) {
+void HtmlViewWindow::DrawRun(HDC dc, const Box& b, size_t from, size_t to, int x, int baseline, std::uint32_t rgb) {
   // Only the characters inside the clip box: a run can be as long as its text.
   RECT clip{};
   if (GetClipBox(dc, &clip) != ERROR && to - from > 64) {
@@ -486,28 +616,28 @@ void HtmlViewWindow::DrawRun(HDC dc, const Box& b, size_t from, size_t to, int x
     to = last;
   }
   if (to <= from) return;
-  Gdiplus::Graphics g(dc);
-  g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
-  Gdiplus::Font font(dc, measurer_.Font(doc_.layout().font(b.font)));
-  Gdiplus::SolidBrush brush(Gdiplus::Color(255, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
-  if (font.GetLastStatus() != Gdiplus::Ok) {
+  Gdiplus::Font* font = TextFont(dc, measurer_.Font(doc_.layout().font(b.font)));
+  if (!font) {
     SetTextColor(dc, ToColorRef(rgb));
     std::vector<INT> dxs(b.advances.begin() + static_cast<long>(from), b.advances.begin() + static_cast<long>(to));
-    ExtTextOutW(dc, x, b.y, 0, nullptr, reinterpret_cast<LPCWSTR>(b.text.data() + from), static_cast<UINT>(to - from),
-                dxs.data());
+    ExtTextOutW(dc, x, baseline - (b.baseline - b.y), 0, nullptr, reinterpret_cast<LPCWSTR>(b.text.data() + from),
+                static_cast<UINT>(to - from), dxs.data());
     return;
   }
+  Gdiplus::Graphics g(dc);
+  g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+  Gdiplus::SolidBrush brush(Gdiplus::Color(255, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
   std::vector<Gdiplus::PointF> at(to - from);
   float cx = static_cast<float>(x);
   for (size_t i = from; i < to; ++i) {
-    at[i - from] = Gdiplus::PointF(cx, static_cast<float>(b.baseline));
+    at[i - from] = Gdiplus::PointF(cx, static_cast<float>(baseline));
     cx += static_cast<float>(b.advances[i]);
   }
-  g.DrawDriverString(reinterpret_cast<const UINT16*>(b.text.data() + from), static_cast<INT>(to - from), &font, &brush,
+  g.DrawDriverString(reinterpret_cast<const UINT16*>(b.text.data() + from), static_cast<INT>(to - from), font, &brush,
                      at.data(), Gdiplus::DriverStringOptionsCmapLookup, nullptr);
   if (doc_.layout().font(b.font).underline) {
     Gdiplus::Pen pen(Gdiplus::Color(255, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
-    g.DrawLine(&pen, static_cast<float>(x), static_cast<float>(b.baseline + 1), cx - 1, static_cast<float>(b.baseline + 1));
+    g.DrawLine(&pen, static_cast<float>(x), static_cast<float>(baseline + 1), cx - 1, static_cast<float>(baseline + 1));
   }
 }
 
@@ -537,12 +667,13 @@ void HtmlViewWindow::PaintBox(HDC dc, const Box& b, int dx, int dy, const RECT& 
         RECT r{sx, y, ex, y + b.h};
         FillRect(dc, &r, GetSysColorBrush(COLOR_HIGHLIGHT));
       }
-      DrawRun(dc, b, 0, b.text.size(), x, b.color);
+      DrawRun(dc, b, 0, b.text.size(), x, b.baseline + dy, b.color);
       if (selB > selA) {
         int sx = x;
         for (size_t i = 0; i < selA; ++i) sx += b.advances[i];
         COLORREF c = GetSysColor(COLOR_HIGHLIGHTTEXT);
-        DrawRun(dc, b, selA, selB, sx, static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)));
+        DrawRun(dc, b, selA, selB, sx, b.baseline + dy,
+                static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c)));
       }
       SelectObject(dc, old);
       return;

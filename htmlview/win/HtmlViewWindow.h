@@ -7,17 +7,24 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 #include "htmlview/HtmlDocument.h"
 #include "htmlview/win/GdiTextMeasurer.h"
 #include "htmlview/win/PictureCache.h"
+
+namespace Gdiplus {
+class Font;
+}
 
 namespace rk::html::win {
 
 class HtmlViewWindow {
  public:
   static constexpr wchar_t kClassName[] = L"RkHtmlView";
-  static constexpr UINT_PTR kMarqueeTimer = 1, kAnimationTimer = 2;
+  static constexpr UINT_PTR kMarqueeTimer = 1, kAnimationTimer = 2, kScrollBarTimer = 3;
+  // Appends redraw the scroll bar at most this often (drawing it costs more than a line).
+  static constexpr UINT kScrollBarDelayMs = 100;
 
   // programFolder (with or without trailing backslash): pictures load only from under it.
   explicit HtmlViewWindow(std::u16string programFolder);
@@ -70,16 +77,62 @@ class HtmlViewWindow {
   static LRESULT CALLBACK WndProc(HWND, UINT, WPARAM, LPARAM);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
   void PaintBox(HDC dc, const Box& box, int dx, int dy, const RECT& clip);
-  void DrawRun(HDC dc, const Box& box, size_t from, size_t to, int x, std::uint32_t rgb);
-  void UpdateScrollBar();
+  // baseline: in client coordinates (the box's own is in the document's).
+  void DrawRun(HDC dc, const Box& box, size_t from, size_t to, int x, int baseline, std::uint32_t rgb);
+  // Paints the part of the page inside area (client coordinates) into target.
+  void PaintArea(HDC target, const RECT& area);
+  // Paints the page inside clip (client coordinates) into the back buffer's dc.
+  void PaintInto(HDC dc, const RECT& clip);
+  Gdiplus::Font* TextFont(HDC dc, HFONT gdiFont);  // null: GDI+ cannot take it
+  // redrawNow false: the bar takes its new range now and is drawn a little later.
+  void UpdateScrollBar(bool redrawNow = true);
   void UpdateTimers();
   void StopTimers();
   void OnMouseMove(int x, int y, bool dragging);
   void UpdateTooltip(const Node* element);
+  // Everything is painted again at the next paint.
+  void InvalidateAll();
+  // After an append: moves the back buffer up by the scroll; the next paint paints only what is new.
+  struct Shown {
+    int scrollY = 0;
+    unsigned generation = 0;
+    int stableBottom = 0;  // document y above which the append moves nothing
+    RECT client{};
+  };
+  Shown Showing();
+  void InvalidateAppended(const Shown& before);
   int ClientHeight() const;
   int MaxScroll();
 
+  // The off-screen page a paint draws into, kept while the window's size stays.
+  class BackBuffer {
+   public:
+    BackBuffer() = default;
+    ~BackBuffer() { Release(); }
+    BackBuffer(const BackBuffer&) = delete;
+    BackBuffer& operator=(const BackBuffer&) = delete;
+    HDC Fit(HDC target, int width, int height);  // null when it cannot be made
+    bool Fits(int width, int height) const { return dc_ && w_ == width && h_ == height; }
+    HDC dc() const { return dc_; }
+    void Release() noexcept;
+
+   private:
+    HDC dc_ = nullptr;
+    HBITMAP bmp_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    int w_ = 0, h_ = 0;
+  };
+
   GdiplusSession gdiplus_;
+  // GDI+ fonts by their GDI font's LOGFONT (null: GDI+ could not take it), dropped past kMaxTextFonts.
+  std::unordered_map<std::u16string, std::unique_ptr<Gdiplus::Font>> textFonts_;
+  static constexpr size_t kMaxTextFonts = 64;
+  BackBuffer back_;
+  // The back buffer holds the page painted in full at backScroll_, but for the rows from backFresh_
+  // (client y) down.
+  bool backCurrent_ = false;
+  int backScroll_ = 0;
+  LONG backFresh_ = 0;
   GdiTextMeasurer measurer_;
   PictureCache pictures_;
   HtmlDocument doc_;
@@ -88,6 +141,7 @@ class HtmlViewWindow {
   std::u16string tooltipText_;
   bool autoScroll_ = true;
   bool scrollBarHidden_ = false;
+  bool scrollBarPending_ = false;
   int scrollY_ = 0;
   bool selecting_ = false, dragged_ = false, tracking_ = false;
   POINT down_{};

@@ -308,6 +308,72 @@ TEST_F(ViewWindow, AppendingScrollsToTheEndOnlyWithAutoScrollOn) {
   EXPECT_EQ(view_.scrollY(), 0);
 }
 
+// The window's client area as it is on screen now, 0xRRGGBB per pixel.
+ViewPixels OnScreen(HWND hwnd) {
+  ViewPixels out;
+  RECT rc{};
+  GetClientRect(hwnd, &rc);
+  BITMAPINFO bi{};
+  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+  bi.bmiHeader.biWidth = rc.right;
+  bi.bmiHeader.biHeight = -rc.bottom;
+  bi.bmiHeader.biPlanes = 1;
+  bi.bmiHeader.biBitCount = 32;
+  bi.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = GetDC(hwnd);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (bmp && bits) {
+    HGDIOBJ old = SelectObject(dc, bmp);
+    BitBlt(dc, 0, 0, rc.right, rc.bottom, screen, 0, 0, SRCCOPY);
+    GdiFlush();
+    out.width = rc.right;
+    out.height = rc.bottom;
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    out.rgb.assign(p, p + static_cast<size_t>(rc.right) * static_cast<size_t>(rc.bottom));
+    for (auto& v : out.rgb) v &= 0xFFFFFF;
+    SelectObject(dc, old);
+  }
+  if (bmp) DeleteObject(bmp);
+  DeleteDC(dc);
+  ReleaseDC(hwnd, screen);
+  return out;
+}
+
+// Pixels that differ between what is on screen and a full paint of the page.
+int DiffersFromFullPaint(HtmlViewWindow& view) {
+  UpdateWindow(view.hwnd());
+  ViewPixels shown = OnScreen(view.hwnd()), full = CaptureView(view);
+  if (shown.rgb.empty() || shown.rgb.size() != full.rgb.size()) return -1;
+  int n = 0;
+  for (size_t i = 0; i < shown.rgb.size(); ++i) n += shown.rgb[i] != full.rgb[i];
+  return n;
+}
+
+// Appends paint only what is new and move the rest up with the page: what the window shows is the
+// page painted anew (text at its scrolled place), scrolling or not, with lines that end, lines
+// continued by the next append and a taller font.
+TEST_F(ViewWindow, AppendedLinesOnScreenAreWhatAFullPaintDraws) {
+  const std::string lines[] = {
+      kLines[0],
+      "<a href=\"id:1:小明\" class=\"nickrgb\">小明(1)</a> 说: <FONT STYLE=\"font: 14pt 宋体; color: #C00000\">"
+      "大一点的字 bigger</FONT><BR>",
+      "<FONT STYLE=\"color: #008000\">没有换行，下一段接着写 </FONT>"};
+  view_.ClearBody();
+  UpdateWindow(view_.hwnd());
+  for (int i = 0; i < 45; ++i) {
+    view_.AppendFragment(lines[i % 3] + std::to_string(i));
+    UpdateWindow(view_.hwnd());
+    ASSERT_EQ(DiffersFromFullPaint(view_), 0) << "after line " << i << ", scrolled to " << view_.scrollY();
+  }
+  ASSERT_GT(view_.scrollY(), 0);
+  view_.SetAutoScroll(false);
+  view_.ScrollTo(view_.scrollY() / 2);
+  for (int i = 0; i < 6; ++i) view_.AppendFragment(lines[i % 3]);
+  EXPECT_EQ(DiffersFromFullPaint(view_), 0);
+}
+
 TEST_F(ViewWindow, MarqueesMoveOnTheirTimerOnlyWhileVisible) {
   view_.LoadPage("<HTML><STYLE>BODY{MARGIN:0; FONT:10pt 宋体; background-color: #FFFFFF;}</STYLE><BODY></BODY>");
   view_.SetBodyInnerHtml(Fill(
