@@ -28,13 +28,14 @@
 //   NOTICE <room> <index> <text>  a room notice (0 the welcome line)
 //   ROOM <room> <key>=<value>...  switches and name (as in the rooms file), announced to the room
 //   SHAKE <from> <to>             a window shake
-//   USERS <room>                  OK <id>,<id>,...  who is in the room
+//   USERS <room>                  OK <id>,<id>,...  who is in the room, by ID
 //   LIST                          OK <item>;<item>;...  the requests received, oldest first
 //   CLEAR                         empties the journal
 //   QUIT                          ends the control session
-// Journal items: "<request> user=<id> <field>=<value> ...", e.g. "chat user=7 to=0 private=0 auto=0
-// text=hello", "login user=7 room=10086 password=right hidden=0 camera=0" (password: none, right or
-// wrong; never the text). Every request but keepalives is journalled.
+// Journal items: "<request> user=<id> <field>=<value> ...", the request named as its type in lower case
+// without "MSG_", e.g. "chat_send user=7 to=0 private=0 auto=0 text=hello", "room_login user=7
+// room=10086 password=right hidden=0 camera=0" (password: none, right or wrong; never the text),
+// "other type=<hex> size=<n>" for what is no request. Every request but keepalives is journalled.
 #include <algorithm>
 #include <cctype>
 #include <sstream>
@@ -172,7 +173,7 @@ std::string RoomLogic::Execute(std::string_view line) {
     std::int32_t id = fallback;
     if (i < a.size()) Int(a[i], id);
     const int c = ClientOf(id);
-    nick = c != 0 ? clients_[c].user.nick.Get() : std::string("系统");
+    nick = c != 0 ? clients_[c].user.nick.Get() : id > 0 ? AccountOf(id).nick : std::string("系统");
     return id;
   };
 
@@ -209,13 +210,13 @@ std::string RoomLogic::Execute(std::string_view line) {
     const std::int32_t roomId = n[1];
     Room& room = rooms_[roomId];
     if (cmd == "USERS") {
-      std::string out = "OK ";
-      bool first = true;
+      std::vector<std::int32_t> ids;
       for (const auto& [id, c] : clients_) {
-        if (!c.loggedIn || c.roomId != roomId) continue;
-        out += (first ? "" : ",") + std::to_string(c.user.userId);
-        first = false;
+        if (c.loggedIn && c.roomId == roomId) ids.push_back(c.user.userId);
       }
+      std::sort(ids.begin(), ids.end());
+      std::string out = "OK ";
+      for (std::size_t i = 0; i < ids.size(); ++i) out += (i ? "," : "") + std::to_string(ids[i]);
       return out;
     }
     if (cmd == "NOTICE") {
