@@ -110,6 +110,7 @@ bool SetRoomField(RoomConfig& r, std::string_view key, std::string_view value) {
 
 bool SetAccountField(Account& a, std::string_view key, std::string_view value) {
   if (key == "nick") {
+    if (value.empty()) return false;
     a.nick = std::string(value);
     return true;
   }

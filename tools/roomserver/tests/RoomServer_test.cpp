@@ -84,6 +84,9 @@ TEST(RoomConfigTest, FilesGiveRoomsAndAccountsWithDefaultsForWhatIsBad) {
   EXPECT_EQ(accounts.at(7).gold, -3);
   EXPECT_EQ(accounts.at(7).points, 500);      // beyond 32 bits: the default
   EXPECT_EQ(accounts.at(9).nick, "nine");
+  // A field may hold any bytes but blanks; an empty nick keeps the one before.
+  const auto odd = roomserver::ParseAccounts(std::string_view("50 \xC4\0\0 x nick=\n", 15));
+  EXPECT_EQ(odd.at(50).nick, std::string("\xC4\0\0", 3));
 }
 
 TEST_F(RoomServerTest, RoomsByIdWithPasswordsOwnRolesAndSeparateChat) {
