@@ -34,7 +34,11 @@ struct RoomOptions {
   bool bot = false;                              // a resident user who greets and answers
   bool residents = false;                        // a host, an admin, a VIP, a registered and a hidden user
   std::shared_ptr<const GiftCatalog> gifts;      // prices, names and kinds; null: every gift 10 gold
-  std::map<std::int32_t, std::int16_t> sealTypes;  // seal ID -> type; empty: every seal type 1
+  struct Seal {
+    std::int16_t type = 1;
+    std::int32_t price = 0;
+  };
+  std::map<std::int32_t, Seal> seals;  // by seal ID; empty: every seal type 1 and free
 };
 
 class RoomLogic {

@@ -28,6 +28,15 @@ bool InGroup(std::int32_t target, const UserRecord& u) {
   }
 }
 
+// The gift of that number (the file's IDs may carry leading zeros); nullptr when not listed.
+const GiftInfo* FindGift(const std::shared_ptr<const GiftCatalog>& catalog, std::int32_t giftId) {
+  if (!catalog) return nullptr;
+  for (const auto& g : catalog->gifts) {
+    if (g.giftId == giftId) return &g;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 void RoomLogic::SendBalance(int client) {
@@ -64,8 +73,7 @@ void RoomLogic::Gift(int client, const std::string& m) {
       ++delivered;
     }
     if (delivered == 0) return result(members.empty() ? 3 : 7);
-    const GiftInfo* info = nullptr;
-    if (options_.gifts) info = options_.gifts->Find(std::to_string(giftId));
+    const GiftInfo* info = FindGift(options_.gifts, giftId);
     PacketWriter b = Reply(MSG_GROUP_GIFT_BROADCAST, 129);
     b.I32(20, c.user.userId);
     b.I32(24, toId);
@@ -86,7 +94,7 @@ void RoomLogic::Gift(int client, const std::string& m) {
 bool RoomLogic::DeliverGift(int client, int to, std::int32_t giftId, std::int32_t count, bool world) {
   Member& c = clients_[client];
   Member& receiver = clients_[to];
-  const GiftInfo* info = options_.gifts ? options_.gifts->Find(std::to_string(giftId)) : nullptr;
+  const GiftInfo* info = FindGift(options_.gifts, giftId);
   const std::int64_t price = info ? info->value : kDefaultGiftPrice;
   const std::string name = info ? info->name : "玫瑰";
   const std::int16_t kind = info ? info->type : 1;
@@ -169,11 +177,15 @@ void RoomLogic::Seal(int client, const std::string& m, bool apply) {
   std::int32_t announced = -1;
   if (apply) {
     std::int16_t type = 1;
-    if (!options_.sealTypes.empty()) {
-      auto it = options_.sealTypes.find(sealId);
-      if (it == options_.sealTypes.end()) return reply(1);
-      type = it->second;
+    std::int32_t price = 0;
+    if (!options_.seals.empty()) {
+      auto it = options_.seals.find(sealId);
+      if (it == options_.seals.end()) return reply(1);
+      type = it->second.type;
+      price = it->second.price;
     }
+    if (c.gold < price) return reply(7);
+    c.gold -= price;
     announced = type * 1000 + sealId;
   } else {
     if (t.user.sealId < 0) return reply(3);

@@ -161,7 +161,7 @@ int main(int argc, char** argv) {
       if (gifts.LoadFromFile(files, dir + "GiftItem/gift.xml")) options.gifts = gifts.Gifts();
       rk::TSealTable seals;
       seals.Load(files, dir, nullptr);
-      for (const auto& s : seals.Seals()) options.sealTypes.emplace(s.id, s.type);
+      for (const auto& s : seals.Seals()) options.seals.emplace(s.id, rk::roomserver::RoomOptions::Seal{s.type, s.value});
     } else if (a == "--bot") {
       options.bot = true;
     } else if (a == "--residents") {

@@ -291,7 +291,7 @@ TEST_F(RoomServerTest, GiftsCostTheirPriceGiveByKindAndReachGroups) {
 
 TEST_F(RoomServerTest, SealsHornsNoticesSettingsAndTheRestAnswer) {
   RoomOptions o;
-  o.sealTypes = {{5, 3}};
+  o.seals = {{5, {3, 500}}};
   Start(std::move(o));
   Member& owner = Enter(100, 50);
   Member& seven = Enter(100, 7);
@@ -301,18 +301,23 @@ TEST_F(RoomServerTest, SealsHornsNoticesSettingsAndTheRestAnswer) {
   owner.engine->ApplySeal(7, 5, "小七");
   pipe->Pump();
   EXPECT_EQ(seven.view.Last("OnUserSeal").Int(1), 3005);  // Type x 1000 + ID
+  EXPECT_EQ(owner.engine->GetSession()->gold, 100000 - 500);
+  seven.engine->ApplySeal(50, 5, "房主");  // 25 gold < 500
+  pipe->Pump();
+  EXPECT_THAT(seven.view.ChatTexts().back(), HasSubstr("您的实际余额不足！"));
+  EXPECT_EQ(owner.view.Last("OnUserSeal").Int(0), 7);  // nothing stamped on the owner
   seven.engine->ClearSeal(7, "小七");  // 25 gold < 10000
   pipe->Pump();
   EXPECT_THAT(seven.view.ChatTexts().back(), HasSubstr("您的实际余额不足！"));
   owner.engine->ClearSeal(7, "小七");
   pipe->Pump();
-  EXPECT_EQ(owner.engine->GetSession()->gold, 90000);
+  EXPECT_EQ(owner.engine->GetSession()->gold, 89500);
   EXPECT_EQ(seven.view.Last("OnUserSeal").Int(1), -1);
 
   owner.engine->SendHorn("喇叭声", 0);
   pipe->Pump();
   EXPECT_THAT(seven.view.Last("OnHornText").Text(0), HasSubstr("喇叭声"));
-  EXPECT_EQ(owner.engine->GetSession()->gold, 90000 - 100);
+  EXPECT_EQ(owner.engine->GetSession()->gold, 89400);
   seven.engine->SendHorn("没钱", 0);
   pipe->Pump();
   EXPECT_THAT(seven.view.ChatTexts().back(), HasSubstr("您的实际余额不足！"));
@@ -340,7 +345,7 @@ TEST_F(RoomServerTest, SealsHornsNoticesSettingsAndTheRestAnswer) {
 
   owner.engine->SendCheque(7, 2, 3, "小七");
   pipe->Pump();
-  EXPECT_EQ(owner.engine->GetSession()->gold, 89900 - 30000);
+  EXPECT_EQ(owner.engine->GetSession()->gold, 89400 - 30000);
   EXPECT_EQ(seven.engine->GetSession()->gold, 30025);
   seven.engine->ExchangePoints(200);
   pipe->Pump();
