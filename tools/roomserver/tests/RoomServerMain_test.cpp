@@ -78,4 +78,68 @@ TEST(RoomServerMainTest, ControlSessionScriptsUsersSeenByARoomConnection) {
   EXPECT_EQ(control.Command("QUIT"), "OK");
 }
 
+std::string Take(rk::PacketWriter& w) {
+  auto v = w.Take();
+  return std::string(v.begin(), v.end());
+}
+
+std::string LoginRequest(std::int32_t user, std::int32_t room, const char* password) {
+  rk::SessionWords words;
+  words.ownId = user;
+  rk::PacketWriter w = rk::StartRequest(rk::MSG_ROOM_LOGIN, words);
+  w.I32(85, room);
+  w.FixedText(89, 33, password);
+  return Take(w);
+}
+
+// Started with --rooms, --accounts, --fixture (gift.xml and seal.ini), --bot and --residents.
+TEST(RoomServerMainTest, EveryOptionOfTheCommandLineTakesEffect) {
+  const int port = rk::test::ServerPort("roomserverfull");
+  if (port == 0) GTEST_SKIP() << "no fully configured room server fixture";
+  rk::test::LinkServerClient control;
+  ASSERT_TRUE(control.Open(port));
+  ASSERT_EQ(control.Command("CTRL"), "OK roomserver");
+
+  auto wrong = Connect(port);
+  ASSERT_TRUE(wrong);
+  wrong->Send(LoginRequest(50, 300, ""));
+  const std::string refused = Next(*wrong, rk::MSG_ROOM_LOGIN_REPLY);
+  rk::PacketReader refusal(refused);
+  EXPECT_EQ(refusal.FixedText(28, 100), "房间密码错误");
+
+  auto link = Connect(port);
+  ASSERT_TRUE(link);
+  link->Send(LoginRequest(50, 300, "开门"));
+  const std::string reply = Next(*link, rk::MSG_ROOM_LOGIN_REPLY);
+  ASSERT_EQ(reply.size(), 435u);
+  rk::PacketReader r(reply);
+  EXPECT_EQ(r.FixedText(131 + 4, 50), "配置房间");
+  EXPECT_EQ(r.U8(131 + 128), 0);       // temporary notices off
+  EXPECT_EQ(r.I32(267 + 110), 100000);  // gold from the accounts
+  EXPECT_EQ(r.U16(267 + 114), 50);
+  EXPECT_EQ(control.Command("USERS 300"), "OK 50,9001,9002,9003,9004,9005,9999");
+
+  rk::SessionWords words;
+  words.ownId = 50;
+  rk::PacketWriter gift = rk::StartRequest(rk::MSG_SEND_GIFT, words);
+  gift.I32(28, 9003);
+  gift.I32(32, 12);
+  gift.I32(36, 2);
+  link->Send(Take(gift));
+  const std::string lineBytes = Next(*link, rk::MSG_GIFT_LINE);
+  rk::PacketReader line(lineBytes);
+  EXPECT_EQ(line.I32(108), 200);  // "012" at 100 gold each
+  EXPECT_EQ(line.FixedText(116, 20), "玫瑰花");
+  rk::PacketWriter seal = rk::StartRequest(rk::MSG_APPLY_SEAL, words);
+  seal.I32(64, 9003);
+  seal.I32(100, 5);
+  link->Send(Take(seal));
+  const std::string sealReply = Next(*link, rk::MSG_SEAL_REPLY);
+  EXPECT_EQ(rk::PacketReader(sealReply).I32(32), 100000 - 200 - 500);
+  const std::string applied = Next(*link, rk::MSG_SEAL_APPLIED);
+  EXPECT_EQ(rk::PacketReader(applied).I32(98), 3005);
+  EXPECT_THAT(control.Command("LIST"), HasSubstr("apply_seal user=50 target=9003 seal=5"));
+  EXPECT_EQ(control.Command("QUIT"), "OK");
+}
+
 }  // namespace
