@@ -39,6 +39,8 @@ void RoomLogic::OnMessage(int client, const std::string& message) {
   PacketReader r = Reader(message);
   if (!r.Has(0, 8) || r.U32(0) != PACKET_MAGIC) return;
   const std::uint32_t type = r.U32(4);
+  // A request shorter than its fixed part is not one.
+  if (const SentType* t = FindSentType(type); t && message.size() < t->size) return;
   if (type == MSG_ROOM_LOGIN) {
     Journal(client, Describe(client, message));
     if (holding_) return heldLogins_.emplace_back(client, message), void();
@@ -224,6 +226,7 @@ void RoomLogic::Login(int client, const std::string& m) {
   Seat(found->first);
 
   const Account a = AccountOf(userId);
+  Remove(client, true);  // a second login on a connection replaces its user
   Member& c = clients_[client];
   c = Member{};
   c.loggedIn = true;

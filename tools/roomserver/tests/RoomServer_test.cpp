@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "shared/MessageTypes.h"
 #include "tools/roomserver/RoomConfig.h"
 #include "tools/roomserver/tests/RoomPipe.h"
 
@@ -372,6 +373,33 @@ TEST_F(RoomServerTest, SealsHornsNoticesSettingsAndTheRestAnswer) {
                            "favorite_room user=7 room=100"}) {
     EXPECT_THAT(journal, HasSubstr(item));
   }
+}
+
+TEST_F(RoomServerTest, ShortAndOddRequestsAreIgnoredAndALoginAgainReplacesTheUser) {
+  Start({});
+  Member& owner = Enter(100, 50);
+  Member& seven = Enter(100, 7);
+  const std::size_t before = seven.link.inbox.size() + seven.view.calls.size();
+  for (const SentType& t : SentTypes()) {
+    if (t.code == MSG_ROOM_LOGIN || t.code == MSG_LEAVE_ROOM || t.code == MSG_KEEPALIVE) continue;
+    for (std::size_t size : {std::size_t{8}, std::size_t{24}, std::size_t{t.size - 1}}) {
+      std::string m(size, '\xFF');
+      PacketWriter w(std::span<std::uint8_t>(reinterpret_cast<std::uint8_t*>(m.data()), m.size()));
+      w.U32(0, PACKET_MAGIC);
+      w.U32(4, t.code);
+      pipe->room.OnMessage(2, m);
+    }
+  }
+  pipe->room.OnMessage(2, std::string("\x18\x20\0\0", 4));
+  pipe->Pump();
+  EXPECT_EQ(seven.link.inbox.size() + seven.view.calls.size(), before);  // nothing answered
+  EXPECT_NE(owner.engine->FindUser(7), nullptr);
+
+  seven.engine->EnterRoom(100, 8, "", "0123456789abcdef0123456789abcdef", 10086, 0);  // same connection
+  pipe->Pump();
+  EXPECT_EQ(owner.engine->FindUser(7), nullptr);
+  EXPECT_NE(owner.engine->FindUser(8), nullptr);
+  EXPECT_EQ(Control("USERS 100"), "OK 8,50");
 }
 
 }  // namespace
