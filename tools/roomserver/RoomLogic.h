@@ -10,7 +10,16 @@
 //   "/kickme"   the client is kicked by the system and dropped
 // and through control commands (Execute; the command list is in RoomControl.cpp).
 // Without a rooms file there is one room, 10086 "测试房间" owned by user 50, and a login to any
-// room ID enters it.
+// room ID enters it; with several rooms an unknown ID is refused "房间不存在".
+// Rules it plays: hidden users are listed only to rights 235 and up; rights 29 and up pass the
+// room's chat switches, muted users do not speak; settings, notices and administrator changes need
+// 49, temporary notices 29 with the switch on or 235, system notices 255; a kick needs 29 and more
+// than the target. Money: a gift costs its price (10 when not listed) per piece and gives the
+// receiver one point per piece (one gold for kinds 3 and 5); group targets -2 hosts, -3
+// administrators, -4 VIPs and -5 registered users get one delivery per member while the gold lasts,
+// then a broadcast; a world gift is also announced in every room. A seal costs its seal.ini value
+// and is announced as Type x 1000 + ID, clearing one costs 10000, a horn 100, a dice throw 10; a
+// cheque moves its amount x 10000 gold; points exchange one for one gold. Short funds answer 7.
 #pragma once
 #include <cstdint>
 #include <functional>
