@@ -9,6 +9,7 @@
 // A connection whose first bytes are "CTRL\n" is a control session (answered "OK roomserver", then
 // one command a line; RoomControl.cpp lists them); every other connection speaks the room protocol.
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -34,6 +35,9 @@ using rk::linkserver::FramedConnection;
 
 constexpr char kControlMark[] = "CTRL\n";
 constexpr std::size_t kMaxLine = 64 * 1024;
+// A client that stops reading holds the room's lock no longer than this at a send: then its
+// connection is reset, so that the other clients and the control sessions go on.
+constexpr int kSendTimeoutSeconds = 1;
 
 std::mutex g_mutex;
 std::map<int, std::shared_ptr<FramedConnection>> g_connections;
@@ -124,6 +128,8 @@ void Serve(rk::roomserver::RoomLogic& room, int id, int fd) {
       ::close(fd);
       return;
     }
+    timeval limit = {kSendTimeoutSeconds, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
     auto connection = std::make_shared<FramedConnection>(fd);
     {
       std::lock_guard<std::mutex> lock(g_mutex);
@@ -175,7 +181,8 @@ int main(int argc, char** argv) {
   if (!listener) return exitCode;
   static rk::roomserver::RoomLogic room(
       [](int id, const std::string& message) {
-        if (auto c = Connection(id)) c->Send(message);
+        auto c = Connection(id);
+        if (c && !c->Send(message)) c->Reset();  // a frame cut short: the stream is lost
       },
       [](int id) {
         if (auto c = Connection(id)) c->Shutdown();

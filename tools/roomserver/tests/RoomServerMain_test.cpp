@@ -78,6 +78,46 @@ TEST(RoomServerMainTest, ControlSessionScriptsUsersSeenByARoomConnection) {
   EXPECT_EQ(control.Command("QUIT"), "OK");
 }
 
+// A client that logs in and then never reads: the server resets it once its sends back up, and
+// keeps serving everyone else.
+TEST(RoomServerMainTest, AClientThatStopsReadingIsResetAndTheOthersGoOn) {
+  const int port = rk::test::ServerPort("roomserver");
+  if (port == 0) GTEST_SKIP() << "no room server fixture";
+  rk::test::LinkServerClient control;
+  ASSERT_TRUE(control.Open(port));
+  ASSERT_EQ(control.Command("CTRL"), "OK roomserver");
+  auto stuck = Connect(port);
+  auto other = Connect(port);
+  ASSERT_TRUE(stuck && other);
+  for (auto* c : {stuck.get(), other.get()}) {
+    rk::SessionWords words;
+    words.ownId = c == stuck.get() ? 6100 : 6101;
+    rk::PacketWriter login = rk::StartRequest(rk::MSG_ROOM_LOGIN, words);
+    auto bytes = login.Take();
+    c->Send(std::string(bytes.begin(), bytes.end()));
+    ASSERT_FALSE(Next(*c, rk::MSG_ROOM_LOGIN_REPLY).empty());
+  }
+  stuck->SetPaused(true);
+  ASSERT_EQ(control.Command("ENTER 10086 6102"), "OK");
+  const std::string line = "CHAT 6102 0 " + std::string(60000, 'x');
+  std::string m;
+  bool reset = false;
+  for (int i = 0; i < 2000 && !reset; ++i) {
+    ASSERT_EQ(control.Command(line), "OK");
+    while (other->Receive(m, 0) == FramedConnection::Status::Message) {
+    }
+    reset = control.Command("USERS 10086").find("6100") == std::string::npos;
+  }
+  EXPECT_TRUE(reset);
+  EXPECT_EQ(control.Command("CHAT 6102 0 still here"), "OK");
+  bool heard = false;
+  while (!heard && other->Receive(m, 5000) == FramedConnection::Status::Message) {
+    heard = m.find("still here") != std::string::npos;
+  }
+  EXPECT_TRUE(heard);
+  EXPECT_EQ(control.Command("LEAVE 6102"), "OK");
+}
+
 std::string Take(rk::PacketWriter& w) {
   auto v = w.Take();
   return std::string(v.begin(), v.end());
