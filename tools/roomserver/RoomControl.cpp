@@ -28,6 +28,7 @@
 //   NOTICE <room> <index> <text>  a room notice (0 the welcome line)
 //   ROOM <room> <key>=<value>...  switches and name (as in the rooms file), announced to the room
 //   SHAKE <from> <to>             a window shake
+//   GIFT <from> <to> <gift> <count>  a gift as if the user had sent it (price, balances and lines)
 //   USERS <room>                  OK <id>,<id>,...  who is in the room, by ID
 //   LIST                          OK <item>;<item>;...  the requests received, oldest first
 //   CLEAR                         empties the journal
@@ -423,6 +424,12 @@ std::string RoomLogic::Execute(std::string_view line) {
     w.LongText(60, text);
     ToRoom(u.roomId, Bytes(w));
     return "OK";
+  }
+  if (cmd == "GIFT") {
+    if (!nums(2, 5) || n[4] <= 0) return "ERR usage: GIFT <from> <to> <gift> <count>";
+    const int to = ClientOf(n[2], u.roomId);
+    if (to == 0 || to == who) return "ERR no such receiver";
+    return DeliverGift(who, to, n[3], n[4], false) ? "OK" : "ERR short of gold";
   }
   if (cmd == "SHAKE") {
     if (!nums(2, 3)) return "ERR usage: SHAKE <from> <to>";

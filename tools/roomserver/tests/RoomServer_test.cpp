@@ -288,6 +288,13 @@ TEST_F(RoomServerTest, GiftsCostTheirPriceGiveByKindAndReachGroups) {
   EXPECT_THAT(seven.view.Last("OnHornText").Text(0), HasSubstr("所有管理员"));
   const std::string journal = Control("LIST");
   EXPECT_THAT(journal, HasSubstr("send_gift user=50 to=-3 gift=12 count=1 world=0"));
+
+  // A resident's gift through the control channel: 10 roses are 1000 gold, all it has.
+  EXPECT_EQ(Control("GIFT 9003 7 12 10"), "OK");
+  EXPECT_EQ(seven.view.Last("OnGiftRecord").Int(0), 9003);
+  EXPECT_EQ(seven.engine->GetSession()->points, 313);
+  EXPECT_EQ(Control("GIFT 9003 7 12 1"), "ERR short of gold");
+  EXPECT_THAT(Control("GIFT 9003 9003 12 1"), StartsWith("ERR"));
 }
 
 TEST_F(RoomServerTest, SealsHornsNoticesSettingsAndTheRestAnswer) {
