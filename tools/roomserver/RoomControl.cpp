@@ -35,7 +35,8 @@
 //   QUIT                          ends the control session
 // Journal items: "<request> user=<id> <field>=<value> ...", the request named as its type in lower case
 // without "MSG_", e.g. "chat_send user=7 to=0 private=0 auto=0 text=hello", "room_login user=7
-// room=10086 password=right hidden=0 camera=0" (password: none, right or wrong; never the text),
+// room=10086 password=right hidden=0 camera=0" (password: none, right (or not asked for) or wrong;
+// never the text),
 // "other type=<hex> size=<n>" for what is no request. Every request but keepalives is journalled.
 #include <algorithm>
 #include <cctype>
@@ -100,7 +101,7 @@ std::string RoomLogic::Describe(int client, const std::string& m) const {
       if (room == rooms_.end() && options_.rooms.size() <= 1) room = rooms_.begin();
       const std::string given = r.FixedText(89, 33);
       const std::string want = room == rooms_.end() ? std::string() : room->second.config.password;
-      o << " room=" << roomId << " password=" << (given.empty() ? "none" : given == want ? "right" : "wrong")
+      o << " room=" << roomId << " password=" << (given.empty() ? "none" : want.empty() || given == want ? "right" : "wrong")
         << " hidden=" << int(r.U8(124)) << " camera=" << int(r.U8(123));
       break;
     }
