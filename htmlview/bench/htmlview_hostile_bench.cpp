@@ -58,6 +58,9 @@ void BM_HostileSheet(benchmark::State& state) {
     benchmark::DoNotOptimize(doc.ScrollHeight());
   }
   state.SetBytesProcessed(static_cast<long long>(state.iterations()) * state.range(1));
+  state.counters["ours"] = benchmark::Counter(static_cast<double>(state.range(1)),
+                                              benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.SetLabel("s/byte; flat; <= 2");
 }
 BENCHMARK(BM_HostileSheet)
     ->ArgsProduct({{4, 5, 6}, {32 << 10, 128 << 10, 512 << 10}})
