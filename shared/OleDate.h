@@ -2,6 +2,7 @@
 // For negative values the fraction still counts forward from the day's midnight (-1.25 is
 // 1899-12-29 06:00). Valid from 0100-01-01 to 9999-12-31; anything else is "not valid".
 #pragma once
+#include <cstdint>
 #include <optional>
 
 namespace rk {
@@ -21,5 +22,11 @@ std::optional<DateTime> OleDateToDateTime(double value);
 
 // The OLE date of a calendar date and time; nothing when a field is out of range.
 std::optional<double> DateTimeToOleDate(const DateTime& t);
+
+// Proleptic Gregorian calendar helpers.
+bool IsLeapYear(int y);
+int DaysInMonth(int y, int m);  // m in 1..12
+// Days from 1970-01-01 to a date.
+std::int64_t DaysFromCivil(int y, int m, int d);
 
 }  // namespace rk

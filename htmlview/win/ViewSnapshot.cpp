@@ -30,10 +30,13 @@ bool SaveViewPng(HWND hwnd, HtmlViewWindow& view, const std::wstring& file) {
   return ok;
 }
 
-ViewPixels CaptureView(HtmlViewWindow& view) {
+namespace {
+// The window's client area drawn by draw(dc) into a 32-bit bitmap, 0xRRGGBB per pixel.
+template <class Draw>
+ViewPixels CaptureClient(HWND hwnd, Draw draw) {
   ViewPixels out;
   RECT rc{};
-  if (!view.hwnd() || !GetClientRect(view.hwnd(), &rc) || rc.right <= 0 || rc.bottom <= 0) return out;
+  if (!hwnd || !GetClientRect(hwnd, &rc) || rc.right <= 0 || rc.bottom <= 0) return out;
   BITMAPINFO bi{};
   bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
   bi.bmiHeader.biWidth = rc.right;
@@ -42,12 +45,12 @@ ViewPixels CaptureView(HtmlViewWindow& view) {
   bi.bmiHeader.biBitCount = 32;
   bi.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HDC screen = GetDC(view.hwnd());
+  HDC screen = GetDC(hwnd);
   HDC dc = CreateCompatibleDC(screen);
   HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
   if (bmp && bits) {
     HGDIOBJ old = SelectObject(dc, bmp);
-    view.Paint(dc);
+    draw(dc, screen, rc);
     GdiFlush();
     out.width = rc.right;
     out.height = rc.bottom;
@@ -58,8 +61,19 @@ ViewPixels CaptureView(HtmlViewWindow& view) {
   }
   if (bmp) DeleteObject(bmp);
   DeleteDC(dc);
-  ReleaseDC(view.hwnd(), screen);
+  ReleaseDC(hwnd, screen);
   return out;
+}
+}  // namespace
+
+ViewPixels CaptureView(HtmlViewWindow& view) {
+  return CaptureClient(view.hwnd(), [&](HDC dc, HDC, const RECT&) { view.Paint(dc); });
+}
+
+ViewPixels CaptureScreen(HWND hwnd) {
+  return CaptureClient(hwnd, [](HDC dc, HDC screen, const RECT& rc) {
+    BitBlt(dc, 0, 0, rc.right, rc.bottom, screen, 0, 0, SRCCOPY);
+  });
 }
 
 std::uint32_t ViewPixels::At(int x, int y) const {

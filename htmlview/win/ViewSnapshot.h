@@ -24,6 +24,8 @@ struct ViewPixels {
   int CountNear(const RECT& area, std::uint32_t color, int tolerance) const;
 };
 ViewPixels CaptureView(HtmlViewWindow& view);
+// The window's client area as it is on screen now.
+ViewPixels CaptureScreen(HWND hwnd);
 
 // Saves a bitmap as PNG; GDI+ must be started. False on any failure.
 bool SaveBitmapPng(HBITMAP bmp, const std::wstring& file);

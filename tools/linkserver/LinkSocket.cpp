@@ -27,16 +27,6 @@ sockaddr_in Loopback(int port) {
   return a;
 }
 
-bool SendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
 }  // namespace
 
 std::unique_ptr<Listener> Listener::Open(int port, int backlog) {
@@ -300,6 +290,33 @@ std::unique_ptr<Listener> StartServer(const char* name, int argc, char** argv, i
   std::printf("%s on 127.0.0.1:%d\n", name, listener->Port());
   std::fflush(stdout);
   return listener;
+}
+
+bool SendAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+void ServeControlLines(int fd, std::size_t maxLine, const std::function<std::string(const std::string&)>& execute) {
+  std::string pending;
+  char buffer[4096];
+  for (;;) {
+    std::size_t eol;
+    while ((eol = pending.find('\n')) != std::string::npos) {
+      std::string line = pending.substr(0, eol);
+      pending.erase(0, eol + 1);
+      if (!SendAll(fd, execute(line) + "\n") || line.rfind("QUIT", 0) == 0) return;
+    }
+    if (pending.size() > maxLine) return;
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) return;
+    pending.append(buffer, static_cast<std::size_t>(n));
+  }
 }
 
 }  // namespace rk::linkserver

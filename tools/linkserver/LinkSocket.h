@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,6 +49,13 @@ class StalledPort {
 
 // A port on 127.0.0.1 where nothing listens (free at the time of the call).
 int ClosedPort();
+
+// Writes all of bytes to a socket; false when the peer is gone.
+bool SendAll(int fd, std::string_view bytes);
+
+// A line-based control session on fd: each line gets execute(line) and a newline back; returns after
+// a line starting with "QUIT", when the peer goes, or when a line grows past maxLine.
+void ServeControlLines(int fd, std::size_t maxLine, const std::function<std::string(const std::string&)>& execute);
 
 // One accepted connection speaking the framing. Received messages queue up for Receive (or go
 // straight back to the peer in echo mode).

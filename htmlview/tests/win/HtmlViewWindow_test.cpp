@@ -308,43 +308,11 @@ TEST_F(ViewWindow, AppendingScrollsToTheEndOnlyWithAutoScrollOn) {
   EXPECT_EQ(view_.scrollY(), 0);
 }
 
-// The window's client area as it is on screen now, 0xRRGGBB per pixel.
-ViewPixels OnScreen(HWND hwnd) {
-  ViewPixels out;
-  RECT rc{};
-  GetClientRect(hwnd, &rc);
-  BITMAPINFO bi{};
-  bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-  bi.bmiHeader.biWidth = rc.right;
-  bi.bmiHeader.biHeight = -rc.bottom;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  bi.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  HDC screen = GetDC(hwnd);
-  HDC dc = CreateCompatibleDC(screen);
-  HBITMAP bmp = CreateDIBSection(screen, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bmp && bits) {
-    HGDIOBJ old = SelectObject(dc, bmp);
-    BitBlt(dc, 0, 0, rc.right, rc.bottom, screen, 0, 0, SRCCOPY);
-    GdiFlush();
-    out.width = rc.right;
-    out.height = rc.bottom;
-    const auto* p = static_cast<const std::uint32_t*>(bits);
-    out.rgb.assign(p, p + static_cast<size_t>(rc.right) * static_cast<size_t>(rc.bottom));
-    for (auto& v : out.rgb) v &= 0xFFFFFF;
-    SelectObject(dc, old);
-  }
-  if (bmp) DeleteObject(bmp);
-  DeleteDC(dc);
-  ReleaseDC(hwnd, screen);
-  return out;
-}
 
 // Pixels that differ between what is on screen and a full paint of the page.
 int DiffersFromFullPaint(HtmlViewWindow& view) {
   UpdateWindow(view.hwnd());
-  ViewPixels shown = OnScreen(view.hwnd()), full = CaptureView(view);
+  ViewPixels shown = CaptureScreen(view.hwnd()), full = CaptureView(view);
   if (shown.rgb.empty() || shown.rgb.size() != full.rgb.size()) return -1;
   int n = 0;
   for (size_t i = 0; i < shown.rgb.size(); ++i) n += shown.rgb[i] != full.rgb[i];
@@ -525,7 +493,9 @@ TEST(PictureCacheUse, KeepsTheRecentlyUsedAndDecodesOnlyDiskFiles) {
   // Past the bound the least recently used go; the picture in use stays.
   for (int i = 0; i < 3 * static_cast<int>(PictureCache::kMaxPictures); ++i) {
     cache.PictureSize(GbkToUtf16(kDir + "missing" + std::to_string(i) + ".gif"), w, h);
-    if (i % 100 == 0) ASSERT_TRUE(cache.PictureSize(gif, w, h));
+    if (i % 100 == 0) {
+      ASSERT_TRUE(cache.PictureSize(gif, w, h));
+    }
     ASSERT_LE(cache.size(), PictureCache::kMaxPictures);
   }
   EXPECT_EQ(cache.size(), PictureCache::kMaxPictures);

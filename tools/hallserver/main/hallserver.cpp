@@ -21,35 +21,11 @@ namespace {
 
 using rk::hallserver::HallLogic;
 using rk::linkserver::FramedConnection;
+using rk::linkserver::SendAll;
+using rk::linkserver::ServeControlLines;
 
 constexpr char kControlMark[] = "CTRL\n";
 constexpr std::size_t kMaxLine = 64 * 1024;
-
-bool SendAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (n <= 0) return false;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-void ServeControl(HallLogic& hall, int fd) {
-  std::string pending;
-  char buffer[4096];
-  for (;;) {
-    std::size_t eol;
-    while ((eol = pending.find('\n')) != std::string::npos) {
-      std::string line = pending.substr(0, eol);
-      pending.erase(0, eol + 1);
-      if (!SendAll(fd, hall.Execute(line) + "\n") || line.rfind("QUIT", 0) == 0) return;
-    }
-    if (pending.size() > kMaxLine) return;
-    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-    if (n <= 0) return;
-    pending.append(buffer, static_cast<std::size_t>(n));
-  }
-}
 
 void ServeLink(HallLogic& hall, int fd) {
   FramedConnection connection(fd);
@@ -73,7 +49,8 @@ void Serve(HallLogic& hall, int fd) {
     ssize_t n = ::recv(fd, mark, sizeof mark, MSG_PEEK | MSG_WAITALL);
     if (n == static_cast<ssize_t>(sizeof mark) && std::memcmp(mark, kControlMark, sizeof mark) == 0) {
       ::recv(fd, mark, sizeof mark, MSG_WAITALL);
-      if (SendAll(fd, "OK hallserver\n")) ServeControl(hall, fd);
+      if (SendAll(fd, "OK hallserver\n"))
+        ServeControlLines(fd, kMaxLine, [&hall](const std::string& line) { return hall.Execute(line); });
       ::close(fd);
     } else {
       ServeLink(hall, fd);  // the connection closes the socket
