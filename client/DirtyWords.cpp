@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 #include "shared/GbkText.h"
 
@@ -106,9 +107,12 @@ std::string FilterRun(std::string_view text, const std::vector<std::string>& wor
 
 }  // namespace
 
+// A repeated word is kept once: a repeat finds only what earlier replacements wrote, and a list of
+// repeated "*" would triple a line for each of them.
 TDirtyWords::TDirtyWords(std::vector<std::string> words) {
+  std::unordered_set<std::string> seen;
   for (auto& w : words)
-    if (!w.empty()) words_.push_back(std::move(w));
+    if (!w.empty() && seen.insert(w).second) words_.push_back(std::move(w));
 }
 
 std::string TDirtyWords::FilterText(std::string_view text) const {

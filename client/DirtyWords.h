@@ -24,7 +24,7 @@ class TDirtyWords {
   std::string FilterHtml(std::string_view html) const;
 
  private:
-  std::vector<std::string> words_;  // empty words dropped
+  std::vector<std::string> words_;  // empty and repeated words dropped
 };
 
 // The filter as the chat frame and the room window call it.

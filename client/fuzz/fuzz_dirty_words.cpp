@@ -67,8 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (words.size() > 64) return 0;
   rk::TDirtyWords filter(words);
   std::string literal = text;
-  for (const auto& w : words)
-    if (!w.empty()) literal = Literal(literal, w);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    const auto& w = words[i];
+    bool repeat = false;  // a repeated word counts once
+    for (std::size_t j = 0; j < i && !repeat; ++j) repeat = words[j] == w;
+    if (!w.empty() && !repeat) literal = Literal(literal, w);
+  }
   if (filter.FilterText(text) != literal) std::abort();
   std::string html = filter.FilterHtml(text);
   if (WellFormed(text) && !WellFormed(html)) std::abort();

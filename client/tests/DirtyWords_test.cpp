@@ -22,6 +22,15 @@ TEST(DirtyWords, WordsInListOrderEachOnThePreviousResult) {
   for (const auto& c : cases) EXPECT_EQ(TDirtyWords(c.words).FilterText(c.text), c.out) << c.text;
 }
 
+TEST(DirtyWords, ARepeatedWordCountsOnceSoStarsCannotMultiply) {
+  EXPECT_EQ(TDirtyWords({"a", "b", "a"}).FilterText("ab"), "******");
+  EXPECT_EQ(TDirtyWords({"a", "b", "a"}).Words().size(), 2u);
+  // Forty "*" lines once tripled a line forty times over; now the line grows once.
+  std::vector<std::string> stars(40, "*");
+  EXPECT_EQ(TDirtyWords(stars).FilterText("x*y"), "x***y");
+  EXPECT_EQ(TDirtyWords(stars).FilterHtml("<b>**</b>"), "<b>******</b>");
+}
+
 TEST(DirtyWords, HtmlKeepsTagsAttributesAndReferences) {
   TDirtyWords words({"ass", "font", "amp", "red", "<", "坏蛋"});
   EXPECT_EQ(FilterDirtyWords("<FONT class=\"red\">class 坏蛋 &amp; font</FONT><a href=\"id:5:ass\">ass</a>", words),
