@@ -189,7 +189,11 @@ LRESULT Control::Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
         HDC dc = reinterpret_cast<HDC>(wp);
         ::SetTextColor(dc, child->textColor());
         if (msg == WM_CTLCOLOREDIT || msg == WM_CTLCOLORLISTBOX) {
-          if (child->color_ == kNoColor) return 0;  // handled = false: the system colours
+          if (child->color_ == kNoColor) {  // the system's background, our text colour
+            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+            handled = true;
+            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+          }
           SetBkColor(dc, child->color());
           handled = true;
           return reinterpret_cast<LRESULT>(child->BackgroundBrush());

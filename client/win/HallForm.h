@@ -1,0 +1,152 @@
+// The hall window: the program's main form. It shows the logged-in user, the hall page with its room
+// links, the navigation list and the search box; it owns the link to the hall server, the hall
+// session (server lists, version check, login, the per-user mutex) and every room window.
+#pragma once
+#include "shared/win/WireLinkInf.h"  // winsock2.h before windows.h
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "client/HallSession.h"
+#include "client/win/HallPlatform.h"
+#include "shared/HttpClient.h"
+#include "shared/Platform.h"
+#include "shared/win/WinUtils.h"
+#include "ui/win/Button.h"
+#include "ui/win/Edit.h"
+#include "ui/win/Form.h"
+#include "ui/win/ImageList.h"
+#include "ui/win/Label.h"
+#include "ui/win/ListBox.h"
+#include "ui/win/Panel.h"
+#include "ui/win/WebPane.h"
+
+namespace rk {
+
+class TGiftInfoManager;
+class TfrmNetChoose;
+
+// Room windows derive from this: the hall closes them all when it closes.
+class THallRoomWindow : public ui::Form {
+ public:
+  using ui::Form::Form;
+};
+
+// What the hall takes from the program. Unset members get the program's own: the constant table,
+// the disk, the system resolver, the version resource.
+struct HallEnv {
+  std::string programDir;  // with its trailing backslash
+  IHttpClient* http = nullptr;  // the hall page and the search (required)
+  std::function<std::string(std::uint8_t entry)> webAddress;  // plain text of a constant entry
+  IFileSystem* files = nullptr;
+  hall::Resolver resolve;
+  IClock* clock = nullptr;
+  std::uint32_t ownVersion = 0;  // 0: the program's FileVersion
+  std::string wireLinkLibrary = "WireLink.dll";
+  // Filled by the catalogue thread from GiftItem\gift.xml and GiftItem\WorldGift.xml (may be null).
+  TGiftInfoManager* gifts = nullptr;
+  TGiftInfoManager* worldGifts = nullptr;
+  ui::ImageList* faces = nullptr;  // face pictures by face number; none: no face is drawn
+};
+
+// The user's face: one cell of the face list.
+class TFaceImage : public ui::Control {
+ public:
+  explicit TFaceImage(ui::Control* parent);
+  void SetFace(ui::ImageList* faces, int index);
+  int index() const { return index_; }
+
+ protected:
+  void Paint(HDC dc, const RECT& rc) override;
+
+ private:
+  ui::ImageList* faces_ = nullptr;
+  int index_ = -1;
+};
+
+class TfrmHall : public ui::Form, private hall::IHallView {
+ public:
+  static constexpr COLORREF kPlaceholderColor = RGB(153, 153, 153);  // 10066329
+  static constexpr const char* kSearchPlaceholder = "房间号 / 名称";
+
+  explicit TfrmHall(HallEnv env);
+  ~TfrmHall() override;
+
+  ui::Panel* pnlTop;
+  TFaceImage* imgHead;
+  ui::Label *lblWelcome, *lblGold, *lblPoints, *lblLevel;
+  ui::Label *lbName, *lbGoldScore, *lbGiftScore, *lbLevel;
+  ui::Button *btnHomePage, *btnHT, *btnExchange, *btnAddGoldScore, *btnHelp, *btnVIP, *btnNetChoose;
+  ui::Panel* pnlLeft;
+  ui::Label *lblHallList, *lblOnline, *lbCount;
+  ui::ListBox* lstNavigate;
+  ui::Edit* edtSearch;
+  ui::Button* btnSearch;
+  ui::Panel* pnlclient;
+  ui::WebPane* wbHall;
+  ui::Edit* edtRoomID;
+  ui::Button *btnInRoom, *btnDebug;
+
+  // The login form the session asks for account, password and reports (set before the login).
+  void SetLoginForm(hall::IHallLoginForm* form) { loginForm_ = form; }
+  // Starts the hall login (the login form's button does this with 1).
+  void ConnectHallServer(std::int16_t loginRequested);
+  void CloseAllRooms();
+  void ReleaseUserMutex() { mutex_.Release(); }
+  // Waits until the catalogue thread has filled both gift catalogues.
+  void WaitCatalogues();
+
+  // Room links of the hall page ("room:..."); without a handler each one writes a debug line.
+  std::function<void(const std::string& link)> OnRoomLink;
+  // The debug entry "进房间" with the debug room server and the typed room number.
+  std::function<void(const std::string& address, const std::string& roomId)> OnDebugRoom;
+
+  hall::HallSession& session() { return *session_; }
+  const hall::HallLoginView* login() const { return loggedIn_ ? &login_ : nullptr; }
+  std::int32_t ownUserId() const { return loggedIn_ ? login_.userId : 0; }
+  const std::string& debugRoomAddress() const { return debugRoomAddress_; }
+  IWireLink* link() const { return linkHelper_ ? *linkHelper_->LinkRef() : nullptr; }
+  std::string WebAddress(std::uint8_t entry) const;
+
+  void FormCreate();
+  void FormShow();
+  void FormDestroy();
+  void btnSearchClick();
+  void edtSearchEnter();
+  void edtSearchExit();
+  void wbHallBeforeNavigate2(const std::string& url, bool& cancel);
+  void btnInRoomClick();
+  void btnNetChooseClick();
+  // Buttons that open "<entry>?uid=<own ID>" in the default browser.
+  void OpenUserPage(std::uint8_t entry);
+
+ private:
+  class FormProxy;
+  void LoggedIn(const hall::HallLoginView& view) override;
+  void CloseHall() override;
+  void BuildControls();
+  void LoadGiftCatalogs();
+
+  HallEnv env_;
+  std::unique_ptr<IFileSystem> ownFiles_;
+  std::unique_ptr<IClock> ownClock_;
+  std::unique_ptr<FormProxy> formProxy_;
+  hall::IHallLoginForm* loginForm_ = nullptr;
+  std::unique_ptr<TWireLinkHelper> linkHelper_;
+  std::unique_ptr<win::WireHallLink> hallLink_;
+  win::Win32UserMutex mutex_;
+  win::Win32HostFacts hostFacts_;
+  std::unique_ptr<hall::HallSession> session_;
+  std::unique_ptr<win::HallSocketSink> sink_;
+  std::thread catalogues_;
+  TfrmNetChoose* netChoose_ = nullptr;
+  hall::HallLoginView login_;
+  bool loggedIn_ = false;
+  std::string debugRoomAddress_;
+  bool destroyed_ = false;
+};
+
+}  // namespace rk
