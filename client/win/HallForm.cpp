@@ -4,9 +4,11 @@
 
 #include "client/GiftInfoManager.h"
 #include "client/Navigation.h"
+#include "client/win/HideLogonForm.h"
 #include "client/win/NetChooseForm.h"
 #include "shared/ConstUtils.h"
 #include "shared/Debug.h"
+#include "shared/IniFile.h"
 #include "shared/DelphiFormat.h"
 #include "shared/Md5.h"
 #include "shared/win/Win32Platform.h"
@@ -324,19 +326,105 @@ void TfrmHall::btnSearchClick() {
 }
 
 void TfrmHall::wbHallBeforeNavigate2(const std::string& url, bool& cancel) {
-  if (url.compare(0, 5, "room:") != 0) return;
+  roomPassword_.clear();
+  RoomLink link;
+  std::string reason;
+  const RoomLinkKind kind = ParseRoomLink(url, link, reason);
+  if (kind == RoomLinkKind::NotRoom) return;
   cancel = true;
-  if (OnRoomLink)
-    OnRoomLink(url);
-  else
-    WriteLog("hall: room link " + url);
+  if (kind == RoomLinkKind::Invalid) {
+    WriteLog("hall: room link refused: " + reason);
+    return;
+  }
+  const RoomEntryUser user{loggedIn_ ? login_.role : 0, loggedIn_ ? login_.vipLevel : 0};
+  auto request = DecideRoomEntry(link, user, hideWithoutAsking_, *this);
+  if (!request) return;
+  hiddenEntry_ = request->hidden ? 1 : 0;
+  roomPassword_ = request->password;
+  OpenRoom(request->roomId, static_cast<std::uint16_t>(request->port));
+}
+
+void TfrmHall::HandleRoomLink(const std::string& url) {
+  bool cancel = false;
+  wbHallBeforeNavigate2(url, cancel);
+}
+
+std::vector<THallRoomWindow*> TfrmHall::OpenRooms() const {
+  std::vector<THallRoomWindow*> rooms;
+  if (auto* app = ui::Application::Instance())
+    for (THallRoomWindow* room : app->FormsOf<THallRoomWindow>())
+      if (!room->closing() && !room->released()) rooms.push_back(room);
+  return rooms;
+}
+
+bool TfrmHall::BringOpenRoomToFront(std::int32_t roomId) {
+  for (THallRoomWindow* room : OpenRooms()) {
+    if (room->roomId() != roomId) continue;
+    if (room->windowState() == ui::WindowState::Minimised) room->SetWindowState(ui::WindowState::Normal);
+    SetForegroundWindow(room->hwnd());
+    return true;
+  }
+  return false;
+}
+
+int TfrmHall::OpenRoomCount() { return static_cast<int>(OpenRooms().size()); }
+
+bool TfrmHall::CanOpenAnotherRoom() {
+  return rk::CanOpenAnotherRoom(OpenRoomCount(), loggedIn_ ? login_.vipLevel : 0, loggedIn_ ? login_.role : 0);
+}
+
+void TfrmHall::ShowLimitMessage(const std::string& text) {
+  ui::Answers().MessageBox(hwnd(), text, "提示", MB_ICONINFORMATION, MB_OK);
+}
+
+IRoomEntryHost::HiddenAnswer TfrmHall::AskHiddenEntry() {
+  if (!hideLogon_) hideLogon_ = new TfrmHideLogon(this, hwnd());
+  return hideLogon_->Ask();
+}
+
+bool TfrmHall::AskRoomPassword(std::string& password) {
+  password.clear();
+  return ui::Answers().InputBox(hwnd(), "请输入房间密码", "密码", password, true);
+}
+
+std::string TfrmHall::PasswordMd5() { return Md5::HexOf(loginForm_ ? loginForm_->PasswordText() : std::string()); }
+
+THallRoomWindow* TfrmHall::OpenRoom(std::int32_t roomId, std::uint16_t port) {
+  if (BringOpenRoomToFront(roomId) || !CanOpenAnotherRoom()) return nullptr;
+  THallRoomWindow* room = CreateRoom ? CreateRoom(*this) : nullptr;
+  if (!room) {
+    ui::Answers().MessageBox(hwnd(), "重要组件丢失，创建房间失败，请重新安装软件！", "错误", MB_ICONERROR, MB_OK);
+    return nullptr;
+  }
+  room->OnRoomClosed = [this](THallRoomWindow& closed) { ShowMyGifts(closed); };
+  const auto& servers = login_.roomServers;
+  for (const auto& server : servers) room->AddServer(server.address);
+  room->SetReconnectInterval(ReconnectInterval(servers.size()));
+  room->SetRoomParams({roomId, ownUserId(), roomPassword_, PasswordMd5(), port, hiddenEntry_});
+  return room;
 }
 
 void TfrmHall::btnInRoomClick() {
-  if (OnDebugRoom)
-    OnDebugRoom(debugRoomAddress_, edtRoomID->Text());
-  else
-    WriteLog("hall: debug room " + debugRoomAddress_ + " " + edtRoomID->Text());
+  std::int32_t roomId = 0;
+  const std::string text = edtRoomID->Text();
+  if (!IniFile::ParseInteger(text, roomId)) {
+    WriteLog("hall: the debug room number is not a number: " + text);
+    return;
+  }
+  THallRoomWindow* room = CreateRoom ? CreateRoom(*this) : nullptr;
+  if (!room) {
+    ui::Answers().MessageBox(hwnd(), "重要组件丢失，创建房间失败，请重新安装软件！", "错误", MB_ICONERROR, MB_OK);
+    return;
+  }
+  room->OnRoomClosed = [this](THallRoomWindow& closed) { ShowMyGifts(closed); };
+  std::uint32_t address = 0;
+  if (!hall::ParseDottedIpv4(debugRoomAddress_, address) && env_.resolve) address = env_.resolve(debugRoomAddress_);
+  room->AddServer(address);
+  room->SetRoomParams({roomId, ownUserId(), roomPassword_, PasswordMd5(), kDebugRoomPort, hiddenEntry_});
+}
+
+void TfrmHall::ShowMyGifts(THallRoomWindow& room) {
+  if (OnShowMyGifts) OnShowMyGifts(room);
 }
 
 void TfrmHall::btnNetChooseClick() {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "client/HallSession.h"
+#include "client/RoomEntry.h"
 #include "client/win/HallPlatform.h"
 #include "shared/HttpClient.h"
 #include "shared/Platform.h"
@@ -29,10 +30,31 @@ namespace rk {
 class TGiftInfoManager;
 class TfrmNetChoose;
 
-// Room windows derive from this: the hall closes them all when it closes.
+class TfrmHideLogon;
+
+// What the hall knows of a room window: the room window derives from this. The hall counts and
+// closes them, brings an open room to the front and hands a new one its servers and parameters.
 class THallRoomWindow : public ui::Form {
  public:
   using ui::Form::Form;
+  virtual std::int32_t roomId() const { return params.roomId; }
+  // Closing windows no longer count as open rooms.
+  virtual bool closing() const { return false; }
+  virtual void AddServer(std::uint32_t ip) { servers.push_back(ip); }
+  virtual void SetReconnectInterval(std::uint32_t ms) { reconnectMs = ms; }
+  struct Params {
+    std::int32_t roomId = -1, userId = 0;
+    std::string password, passwordMd5;
+    std::uint16_t port = 0;
+    std::uint8_t hidden = 0;
+  };
+  virtual void SetRoomParams(const Params& p) { params = p; }
+  // Called by the room when it closes, with its gift statistics (the hall shows "我的礼物").
+  std::function<void(THallRoomWindow& room)> OnRoomClosed;
+
+  Params params;
+  std::vector<std::uint32_t> servers;
+  std::uint32_t reconnectMs = 0;
 };
 
 // What the hall takes from the program. Unset members get the program's own: the constant table,
@@ -67,7 +89,7 @@ class TFaceImage : public ui::Control {
   int index_ = -1;
 };
 
-class TfrmHall : public ui::Form, private hall::IHallView {
+class TfrmHall : public ui::Form, private hall::IHallView, private IRoomEntryHost {
  public:
   static constexpr COLORREF kPlaceholderColor = RGB(153, 153, 153);  // 10066329
   static constexpr const char* kSearchPlaceholder = "房间号 / 名称";
@@ -99,10 +121,20 @@ class TfrmHall : public ui::Form, private hall::IHallView {
   // Waits until the catalogue thread has filled both gift catalogues.
   void WaitCatalogues();
 
-  // Room links of the hall page ("room:..."); without a handler each one writes a debug line.
-  std::function<void(const std::string& link)> OnRoomLink;
-  // The debug entry "进房间" with the debug room server and the typed room number.
-  std::function<void(const std::string& address, const std::string& roomId)> OnDebugRoom;
+  // Makes a room window owned by the hall (the program's room window); nullptr when it cannot be
+  // made. Without a factory no room opens.
+  std::function<THallRoomWindow*(TfrmHall& hall)> CreateRoom;
+
+  // A room link of the hall page: limit, hidden entry, password, then OpenRoom.
+  void HandleRoomLink(const std::string& url);
+  // Opens room roomId on port with the servers of the login; nothing when it is open already or the
+  // limit is reached. Returns the new window.
+  THallRoomWindow* OpenRoom(std::int32_t roomId, std::uint16_t port);
+  bool CanOpenAnotherRoom();
+  // Each room calls this as it closes; shows its gift statistics when there are any.
+  void ShowMyGifts(THallRoomWindow& room);
+  std::function<void(THallRoomWindow& room)> OnShowMyGifts;
+  std::vector<THallRoomWindow*> OpenRooms() const;
 
   hall::HallSession& session() { return *session_; }
   const hall::HallLoginView* login() const { return loggedIn_ ? &login_ : nullptr; }
@@ -125,6 +157,12 @@ class TfrmHall : public ui::Form, private hall::IHallView {
 
  private:
   class FormProxy;
+  bool BringOpenRoomToFront(std::int32_t roomId) override;
+  int OpenRoomCount() override;
+  void ShowLimitMessage(const std::string& text) override;
+  HiddenAnswer AskHiddenEntry() override;
+  bool AskRoomPassword(std::string& password) override;
+  std::string PasswordMd5();
   void LoggedIn(const hall::HallLoginView& view) override;
   void CloseHall() override;
   void BuildControls();
@@ -143,6 +181,10 @@ class TfrmHall : public ui::Form, private hall::IHallView {
   std::unique_ptr<win::HallSocketSink> sink_;
   std::thread catalogues_;
   TfrmNetChoose* netChoose_ = nullptr;
+  TfrmHideLogon* hideLogon_ = nullptr;
+  bool hideWithoutAsking_ = false;  // "下次不提示，直接隐身进入房间", for the program run
+  std::uint8_t hiddenEntry_ = 0;
+  std::string roomPassword_;
   hall::HallLoginView login_;
   bool loggedIn_ = false;
   std::string debugRoomAddress_;

@@ -107,8 +107,13 @@ TEST_F(HallFormTest, LogsInShowsTheUserAndTheHallPageAndHandsRoomLinksOn) {
   auto* hall = new TfrmHall(env);
   LoginForm form;
   hall->SetLoginForm(&form);
-  std::vector<std::string> links;
-  hall->OnRoomLink = [&](const std::string& link) { links.push_back(link); };
+  std::vector<THallRoomWindow*> made;
+  bool failCreation = false;
+  hall->CreateRoom = [&](TfrmHall& owner) -> THallRoomWindow* {
+    if (failCreation) return nullptr;
+    made.push_back(new THallRoomWindow(&owner, nullptr));
+    return made.back();
+  };
   hall->Show();
   EXPECT_EQ(hall->edtSearch->Text(), TfrmHall::kSearchPlaceholder);
   EXPECT_FALSE(hall->edtRoomID->parent()->visible());
@@ -126,11 +131,49 @@ TEST_F(HallFormTest, LogsInShowsTheUserAndTheHallPageAndHandsRoomLinksOn) {
   EXPECT_EQ(hall->wbHall->address(), page);
   EXPECT_TRUE(ui::SnapshotWindow(*hall, "hall"));
 
-  // A room link goes to room entry and never to the web; other links load in the pane.
+  // A room link opens a room window with the login's room servers and never goes to the web.
   bool cancel = false;
   hall->wbHallBeforeNavigate2("room:1002,0,9000,0", cancel);
   EXPECT_TRUE(cancel);
-  EXPECT_EQ(links, std::vector<std::string>{"room:1002,0,9000,0"});
+  ASSERT_EQ(made.size(), 1u);
+  THallRoomWindow& room = *made[0];
+  EXPECT_EQ(room.params.roomId, 1002);
+  EXPECT_EQ(room.params.userId, 12345);
+  EXPECT_EQ(room.params.port, 9000);
+  EXPECT_EQ(room.params.password, "");
+  EXPECT_EQ(room.params.passwordMd5, Md5::HexOf("secret"));
+  EXPECT_EQ(room.params.hidden, 0);
+  // The hall server lists 127.0.0.1 and localhost; this test's resolver knows no names.
+  EXPECT_EQ(room.servers, std::vector<std::uint32_t>{0x0100007Fu});
+  EXPECT_EQ(room.reconnectMs, 8000u);
+  room.Show();
+  // Again: the open room comes to the front and nothing new opens; another room is over the
+  // limit of a user without VIP level.
+  hall->HandleRoomLink("room:1002,0,9000,0");
+  EXPECT_EQ(made.size(), 1u);
+  hall->HandleRoomLink("room:1003,0,9000,1");
+  EXPECT_EQ(made.size(), 1u);
+  ASSERT_EQ(answers.log.size(), 1u);
+  EXPECT_EQ(answers.log[0], "MessageBox|提示|不能进入更多的房间了！请提升您的用户等级.");
+  // Once it is closed, a room with a password asks for it (an empty answer opens nothing).
+  ui::Form::Free(&room);
+  answers.script.push_back({IDCANCEL, false});
+  hall->HandleRoomLink("room:1003,0,9000,1");
+  EXPECT_EQ(made.size(), 1u);
+  answers.script.push_back({IDOK, true, "门票"});
+  hall->HandleRoomLink("room:1003,0,,1");
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[1]->params.password, "门票");
+  EXPECT_EQ(made[1]->params.port, kDefaultRoomPort);
+  ui::Form::Free(made[1]);
+  // A room window that cannot be made; a link that is not whole.
+  failCreation = true;
+  hall->HandleRoomLink("room:1004,0,9000,0");
+  hall->HandleRoomLink("room:1005,0");
+  ASSERT_EQ(answers.log.size(), 4u);
+  EXPECT_EQ(answers.log[1], "InputBox|请输入房间密码|密码|masked");
+  EXPECT_EQ(answers.log[3], "MessageBox|错误|重要组件丢失，创建房间失败，请重新安装软件！");
+  answers.log.clear();
   cancel = false;
   hall->wbHallBeforeNavigate2("http://127.0.0.1:8080/help.html", cancel);
   EXPECT_FALSE(cancel);
@@ -192,14 +235,16 @@ TEST_F(HallFormTest, ABrokenServerListIsReportedAndADebugFileShowsTheDebugEntry)
   hall->Show();
   EXPECT_TRUE(hall->edtRoomID->parent()->visible());
   EXPECT_EQ(hall->edtRoomID->Text(), "1002");
-  std::string address, room;
-  hall->OnDebugRoom = [&](const std::string& a, const std::string& r) {
-    address = a;
-    room = r;
-  };
+  THallRoomWindow* room = nullptr;
+  hall->CreateRoom = [&](TfrmHall& owner) { return room = new THallRoomWindow(&owner, nullptr); };
   hall->btnInRoom->Click();
-  EXPECT_EQ(address, "127.0.0.1");
-  EXPECT_EQ(room, "1002");
+  ASSERT_TRUE(room);
+  EXPECT_EQ(room->params.roomId, 1002);
+  EXPECT_EQ(room->params.port, kDebugRoomPort);
+  EXPECT_EQ(room->servers, std::vector<std::uint32_t>{0x0100007Fu});
+  hall->edtRoomID->SetText("12a");  // not a number: nothing opens
+  hall->btnInRoom->Click();
+  EXPECT_EQ(app.FormsOf<THallRoomWindow>().size(), 1u);
 
   // The login then reports the broken installation to the login form.
   LoginForm form;
