@@ -5,6 +5,7 @@
 #include "client/GiftInfoManager.h"
 #include "client/Navigation.h"
 #include "client/win/HideLogonForm.h"
+#include "client/win/LoginHintForm.h"
 #include "client/win/NetChooseForm.h"
 #include "shared/ConstUtils.h"
 #include "shared/Debug.h"
@@ -259,6 +260,7 @@ void TfrmHall::WaitCatalogues() {
 }
 
 void TfrmHall::FormShow() {
+  if (!loginHint_) loginHint_ = new TfrmLoginHint(*this, env_.loginHintPicture);
   edtSearch->SetText(kSearchPlaceholder);
   edtSearch->SetTextColor(kPlaceholderColor);
   edtSearch->Tag = 0;
@@ -391,11 +393,17 @@ std::string TfrmHall::PasswordMd5() { return Md5::HexOf(loginForm_ ? loginForm_-
 
 THallRoomWindow* TfrmHall::OpenRoom(std::int32_t roomId, std::uint16_t port) {
   if (BringOpenRoomToFront(roomId) || !CanOpenAnotherRoom()) return nullptr;
+  if (!loginHint_) loginHint_ = new TfrmLoginHint(*this, env_.loginHintPicture);
+  loginHint_->ShowOver();  // disables the hall until it hides
+  if (auto* app = ui::Application::Instance()) app->ProcessMessages();
   THallRoomWindow* room = CreateRoom ? CreateRoom(*this) : nullptr;
   if (!room) {
+    loginHint_->Hide();
     ui::Answers().MessageBox(hwnd(), "重要组件丢失，创建房间失败，请重新安装软件！", "错误", MB_ICONERROR, MB_OK);
     return nullptr;
   }
+  room->loginHint = loginHint_;
+  loginHint_->WatchRoom(room);
   room->OnRoomClosed = [this](THallRoomWindow& closed) { ShowMyGifts(closed); };
   const auto& servers = login_.roomServers;
   for (const auto& server : servers) room->AddServer(server.address);

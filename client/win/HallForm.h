@@ -31,6 +31,7 @@ class TGiftInfoManager;
 class TfrmNetChoose;
 
 class TfrmHideLogon;
+class TfrmLoginHint;
 
 // What the hall knows of a room window: the room window derives from this. The hall counts and
 // closes them, brings an open room to the front and hands a new one its servers and parameters.
@@ -51,6 +52,8 @@ class THallRoomWindow : public ui::Form {
   virtual void SetRoomParams(const Params& p) { params = p; }
   // Called by the room when it closes, with its gift statistics (the hall shows "我的礼物").
   std::function<void(THallRoomWindow& room)> OnRoomClosed;
+  // The hall's creation hint while it watches this room (the room hides it once it has entered).
+  TfrmLoginHint* loginHint = nullptr;
 
   Params params;
   std::vector<std::uint32_t> servers;
@@ -72,6 +75,7 @@ struct HallEnv {
   TGiftInfoManager* gifts = nullptr;
   TGiftInfoManager* worldGifts = nullptr;
   ui::ImageList* faces = nullptr;  // face pictures by face number; none: no face is drawn
+  std::string loginHintPicture;    // background of the room creation hint
 };
 
 // The user's face: one cell of the face list.
@@ -140,6 +144,7 @@ class TfrmHall : public ui::Form, private hall::IHallView, private IRoomEntryHos
   const hall::HallLoginView* login() const { return loggedIn_ ? &login_ : nullptr; }
   std::int32_t ownUserId() const { return loggedIn_ ? login_.userId : 0; }
   const std::string& debugRoomAddress() const { return debugRoomAddress_; }
+  TfrmLoginHint* loginHint() const { return loginHint_; }
   IWireLink* link() const { return linkHelper_ ? *linkHelper_->LinkRef() : nullptr; }
   std::string WebAddress(std::uint8_t entry) const;
 
@@ -182,6 +187,7 @@ class TfrmHall : public ui::Form, private hall::IHallView, private IRoomEntryHos
   std::thread catalogues_;
   TfrmNetChoose* netChoose_ = nullptr;
   TfrmHideLogon* hideLogon_ = nullptr;
+  TfrmLoginHint* loginHint_ = nullptr;
   bool hideWithoutAsking_ = false;  // "下次不提示，直接隐身进入房间", for the program run
   std::uint8_t hiddenEntry_ = 0;
   std::string roomPassword_;

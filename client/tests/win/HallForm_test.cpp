@@ -3,6 +3,8 @@
 // user-page buttons, the debug entry, a broken server list and closing with open rooms.
 #include "client/win/HallForm.h"
 
+#include "client/win/LoginHintForm.h"
+
 #include <gtest/gtest.h>
 
 #include "shared/ConstUtils.h"
@@ -146,6 +148,16 @@ TEST_F(HallFormTest, LogsInShowsTheUserAndTheHallPageAndHandsRoomLinksOn) {
   // The hall server lists 127.0.0.1 and localhost; this test's resolver knows no names.
   EXPECT_EQ(room.servers, std::vector<std::uint32_t>{0x0100007Fu});
   EXPECT_EQ(room.reconnectMs, 8000u);
+  // The creation hint watches the new room, over a disabled hall.
+  ASSERT_TRUE(hall->loginHint());
+  EXPECT_TRUE(hall->loginHint()->visible());
+  EXPECT_FALSE(IsWindowEnabled(hall->hwnd()));
+  EXPECT_EQ(hall->loginHint()->watchedRoom(), &room);
+  EXPECT_EQ(room.loginHint, hall->loginHint());
+  EXPECT_TRUE(hall->loginHint()->tmrTimeOver.enabled());
+  hall->loginHint()->Hide();  // the room entered
+  EXPECT_TRUE(IsWindowEnabled(hall->hwnd()));
+  EXPECT_FALSE(hall->loginHint()->tmrTimeOver.enabled());
   room.Show();
   // Again: the open room comes to the front and nothing new opens; another room is over the
   // limit of a user without VIP level.
@@ -251,6 +263,32 @@ TEST_F(HallFormTest, ABrokenServerListIsReportedAndADebugFileShowsTheDebugEntry)
   hall->SetLoginForm(&form);
   hall->ConnectHallServer(1);
   EXPECT_EQ(form.events, std::vector<std::string>{"error 安装文件被损坏，请重新下载安装！"});
+  ui::Form::Free(hall);
+}
+
+TEST_F(HallFormTest, ARoomThatHasNotEnteredWhenTheHintExpiresIsClosedWithAMessage) {
+  auto* hall = new TfrmHall(Env());
+  answers.log.clear();  // no server list here
+  hall->Show();
+  TfrmLoginHint* hint = hall->loginHint();
+  ASSERT_TRUE(hint);
+  bool closed = false;
+  auto* room = new THallRoomWindow(hall, nullptr);
+  room->OnClose = [&](ui::CloseAction& action) {
+    closed = true;
+    action = ui::CloseAction::Free;
+  };
+  hint->ShowOver();
+  hint->SetHintText("正在连接服务器...");
+  EXPECT_EQ(hint->Label1->Text(), "正在连接服务器...");
+  EXPECT_TRUE(ui::SnapshotWindow(*hint, "login_hint"));
+  hint->WatchRoom(room);
+  hint->tmrTimeOver.SetInterval(30);
+  ASSERT_TRUE(Pump([&] { return !hint->visible(); }));
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(answers.log, std::vector<std::string>{"MessageBox|提示|与服务器连接失败！"});
+  EXPECT_TRUE(IsWindowEnabled(hall->hwnd()));
+  EXPECT_EQ(hint->watchedRoom(), nullptr);
   ui::Form::Free(hall);
 }
 
