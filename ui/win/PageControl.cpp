@@ -25,6 +25,26 @@ Panel* PageControl::AddPage(const std::string& caption) {
   return p;
 }
 
+void PageControl::SetPageCaption(int index, const std::string& caption) {
+  if (index < 0 || index >= pageCount()) return;
+  std::wstring w = Wide(caption);
+  TCITEMW it{};
+  it.mask = TCIF_TEXT;
+  it.pszText = w.data();
+  SendMessageW(tabs_, TCM_SETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it));
+}
+
+std::string PageControl::PageCaption(int index) const {
+  if (index < 0 || index >= pageCount()) return {};
+  wchar_t buffer[128] = {};
+  TCITEMW it{};
+  it.mask = TCIF_TEXT;
+  it.pszText = buffer;
+  it.cchTextMax = 127;
+  SendMessageW(tabs_, TCM_GETITEMW, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&it));
+  return Narrow(buffer);
+}
+
 void PageControl::SetActivePage(int index) {
   if (index < 0 || index >= pageCount()) return;
   active_ = index;

@@ -20,6 +20,8 @@ class PageControl : public Control {
   int pageCount() const { return static_cast<int>(pages_.size()); }
   Panel* page(int index) const { return pages_.at(static_cast<size_t>(index)); }
   void SetActivePage(int index);
+  void SetPageCaption(int index, const std::string& caption);
+  std::string PageCaption(int index) const;
   int activePage() const { return active_; }
   std::function<void()> OnChange;  // user changes only
 
