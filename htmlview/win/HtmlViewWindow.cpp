@@ -248,12 +248,10 @@ void HtmlViewWindow::SelectAll() {
   InvalidateAll();
 }
 
-bool HtmlViewWindow::CopySelection() {
-  std::u16string text = doc_.SelectedText16();
-  if (text.empty()) return false;
+bool SetClipboardText(HWND owner, const std::u16string& text) {
   // Another program may hold the clipboard for a moment.
   bool open = false;
-  for (int attempt = 0; attempt < 10 && !(open = OpenClipboard(hwnd_) != FALSE); ++attempt) Sleep(20);
+  for (int attempt = 0; attempt < 10 && !(open = OpenClipboard(owner) != FALSE); ++attempt) Sleep(20);
   if (!open) return false;
   EmptyClipboard();
   bool ok = true;
@@ -281,9 +279,19 @@ bool HtmlViewWindow::CopySelection() {
   return ok;
 }
 
+bool HtmlViewWindow::CopySelection() {
+  std::u16string text = doc_.SelectedText16();
+  if (text.empty()) return false;
+  return SetClipboardText(hwnd_, text);
+}
+
 Node* HtmlViewWindow::HitTest(int x, int y) { return doc_.HitTest(x, y + scrollY_); }
 
 bool HtmlViewWindow::HandleMessage(const MSG& msg) {
+  return HandleMessage(msg, (GetKeyState(VK_CONTROL) & 0x8000) != 0);
+}
+
+bool HtmlViewWindow::HandleMessage(const MSG& msg, bool ctrl) {
   if (msg.message == WM_RBUTTONDBLCLK) return true;
   if (msg.message == WM_RBUTTONDOWN) {
     POINT pt{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)};
@@ -296,7 +304,6 @@ bool HtmlViewWindow::HandleMessage(const MSG& msg) {
     return true;
   }
   if (msg.message != WM_KEYDOWN) return false;
-  bool ctrl = (GetKeyState(VK_CONTROL) & 0x8000) != 0;
   switch (msg.wParam) {
     case VK_F5: return true;
     case 'A':

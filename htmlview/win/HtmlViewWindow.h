@@ -19,6 +19,10 @@ class Font;
 
 namespace rk::html::win {
 
+// Puts text on the clipboard as CF_UNICODETEXT and CF_TEXT (GBK), owned by owner; false when the
+// clipboard cannot be opened or taken.
+bool SetClipboardText(HWND owner, const std::u16string& text);
+
 class HtmlViewWindow {
  public:
   static constexpr wchar_t kClassName[] = L"RkHtmlView";
@@ -59,8 +63,10 @@ class HtmlViewWindow {
   bool CopySelection();  // CF_UNICODETEXT and CF_TEXT
 
   // The owner's pre-dispatch hook: key-down and right-button messages aimed at the view. True when
-  // the view took the message (F5, Ctrl+A, Ctrl+C, Ctrl+F, right button).
+  // the view took the message (F5, Ctrl+A, Ctrl+C, Ctrl+F, right button). Without ctrlHeld, the
+  // Ctrl key's state as the message was read.
   bool HandleMessage(const MSG& msg);
+  bool HandleMessage(const MSG& msg, bool ctrlHeld);
   // Element under a point in client coordinates (scroll offset applied).
   Node* HitTest(int x, int y);
   // The title under the mouse, as the tooltip shows it (empty: no tooltip).
