@@ -1,0 +1,129 @@
+// The room window under Wine with the real RoomEngine.dll on the room test server: it stays hidden
+// until the room is entered, then shows the room and its users; a typed line reaches another room
+// window; leaving reaches the other window's user list; a refused login is reported over the hall
+// and closes the window once.
+#include "client/win/RoomForm.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "client/win/ClientEngineHelper.h"
+#include "shared/Md5.h"
+#include "shared/win/Win32Platform.h"
+#include "socketlink/tests/win/LinkTestSupport.h"
+#include "tests/support/FakeHttp.h"
+#include "tests/support/ServerPort.h"
+#include "ui/win/Answers.h"
+#include "ui/win/Application.h"
+#include "ui/win/Snapshot.h"
+
+namespace rk {
+namespace {
+
+constexpr std::uint32_t kLoopback = 0x0100007F;
+constexpr std::int32_t kRoomId = 10086, kOwner = 50, kGuest = 7;
+
+bool PageHas(THtmlChatView& view, const std::string& text) {
+  for (const auto& line : view.KeptLines().Lines())
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+class RoomFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    port = test::ServerPort("roomserver");
+    if (port == 0) GTEST_SKIP() << "no room server fixture";
+    HallEnv h;
+    char temp[MAX_PATH];
+    GetTempPathA(sizeof temp, temp);
+    h.programDir = temp;
+    h.http = &http;
+    h.ownVersion = 1;
+    hall = new TfrmHall(h);
+    answers.log.clear();
+    hall->Show();
+  }
+  void TearDown() override {
+    if (hall) ui::Form::Free(hall);
+  }
+  TfrmRoom* Open(std::int32_t user, const char* password = "", int roomPort = 0) {
+    RoomEnv env;
+    char folder[MAX_PATH];
+    GetModuleFileNameA(nullptr, folder, sizeof folder);
+    env.programDir = std::string(folder, std::strrchr(folder, '\\') + 1);
+    env.engines = &engines;
+    env.clock = &clock;
+    env.files = &files;
+    auto* room = new TfrmRoom(*hall, env);
+    EXPECT_TRUE(room->created());
+    room->AddServer(kLoopback);
+    room->SetReconnectInterval(8000);
+    room->SetRoomParams({kRoomId, user, password, Md5::HexOf("pw"), static_cast<std::uint16_t>(roomPort ? roomPort : port), 0});
+    return room;
+  }
+
+  ui::Application app;
+  ui::AnswerRecorder answers;
+  test::FakeHttpClient http;
+  TClientEngineHelper engines;
+  win::Win32Clock clock;
+  win::Win32FileSystem files;
+  TfrmHall* hall = nullptr;
+  int port = 0;
+};
+
+TEST_F(RoomFormTest, EntersShowsTheRoomAndItsUsersAndChatsWithAnotherWindow) {
+  TfrmRoom* owner = Open(kOwner);
+  EXPECT_FALSE(owner->visible());  // hidden until entered
+  ASSERT_TRUE(test::PumpUntil([&] { return owner->visible(); }));
+  EXPECT_EQ(owner->lifecycle().State(), RoomState::Entered);
+  EXPECT_EQ(owner->lblRoomName->Text(), "(10086)测试房间");
+  EXPECT_EQ(owner->lbID->Text(), "50");
+  EXPECT_TRUE(owner->btnRoomOwnerSetting->visible());  // rights 50
+  EXPECT_NE(owner->Text().find("10086房间("), std::string::npos);
+  ASSERT_TRUE(test::PumpUntil([&] { return owner->pnlUserList->FindUserEntry(kOwner).has_value(); }));
+
+  TfrmRoom* guest = Open(kGuest);
+  ASSERT_TRUE(test::PumpUntil([&] { return guest->visible(); }));
+  EXPECT_FALSE(guest->btnRoomOwnerSetting->visible());
+  ASSERT_TRUE(test::PumpUntil([&] { return owner->pnlUserList->FindUserEntry(kGuest).has_value(); }));
+  EXPECT_EQ(hall->OpenRooms().size(), 2u);
+
+  // The owner types a line: echoed in his private pane, shown in the guest's public pane.
+  owner->edtChat->SetText("大家好");
+  owner->btnSendMsg->Click();
+  EXPECT_EQ(owner->edtChat->Text(), "");
+  EXPECT_TRUE(PageHas(*owner->hcvPrivate, "大家好"));
+  ASSERT_TRUE(test::PumpUntil([&] { return PageHas(*guest->hcvPublic, "大家好"); }));
+  // A second line at once is too fast.
+  owner->edtChat->SetText("再来");
+  owner->btnSendMsg->Click();
+  EXPECT_TRUE(PageHas(*owner->hcvPrivate, "对不起，您说话太快了，请坐下来休息会！"));
+  // A guest may not speak in his first ten seconds.
+  guest->edtChat->SetText("你好");
+  guest->btnSendMsg->Click();
+  EXPECT_TRUE(PageHas(*guest->hcvPrivate, "游客进房间十秒后才能发言!"));
+  EXPECT_TRUE(ui::SnapshotWindow(*owner, "room"));
+
+  // Closing leaves the room once: the other window's list loses the user.
+  int closedCalls = 0;
+  guest->OnRoomClosed = [&](THallRoomWindow&) { ++closedCalls; };
+  guest->Close();
+  guest->Close();  // refused while closing
+  EXPECT_EQ(closedCalls, 1);
+  ASSERT_TRUE(test::PumpUntil([&] { return !owner->pnlUserList->FindUserEntry(kGuest).has_value(); }));
+  ASSERT_TRUE(test::PumpUntil([&] { return hall->OpenRooms().size() == 1; }));
+}
+
+TEST_F(RoomFormTest, ARefusedLoginIsShownOverTheHallAndClosesTheWindow) {
+  TfrmRoom* room = Open(kGuest, "refuse");
+  ASSERT_TRUE(test::PumpUntil([&] { return !answers.log.empty(); }));
+  EXPECT_EQ(answers.log[0], "MessageBox|登录失败|房间密码错误");
+  ASSERT_TRUE(test::PumpUntil([&] { return !app.IsLive(room); }));
+  EXPECT_EQ(answers.log.size(), 1u);
+}
+
+}  // namespace
+}  // namespace rk

@@ -1,0 +1,555 @@
+#include "client/win/RoomForm.h"
+
+#include <algorithm>
+
+#include "client/ChatTargets.h"
+#include "client/ColorWordManager.h"
+#include "client/DirtyWords.h"
+#include "client/GiftInfoManager.h"
+#include "client/MaskOffSet.h"
+#include "client/RoomCommands.h"
+#include "client/RoomSinkRules.h"
+#include "client/SealTable.h"
+#include "client/win/LoginHintForm.h"
+#include "shared/Debug.h"
+#include "shared/DelphiFormat.h"
+#include "shared/APIUtils.h"
+#include "shared/FormatInfo.h"
+#include "shared/GbkText.h"
+#include "shared/Records.h"
+#include "ui/win/Answers.h"
+#include "ui/win/Application.h"
+
+namespace rk {
+
+namespace {
+template <class T, class... A>
+T* Make(ui::Control* parent, const char* name, A&&... args) {
+  auto* c = new T(parent, std::forward<A>(args)...);
+  c->Name = name;
+  return c;
+}
+
+ui::Label* MakeLabel(ui::Control* parent, const char* name, const char* text, int x, int y, int w) {
+  auto* l = Make<ui::Label>(parent, name);
+  l->SetText(text);
+  l->SetBounds(x, y, w, 16);
+  return l;
+}
+
+std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
+
+std::wstring WideFolder(const std::string& gbk) { return ui::Wide(gbk); }
+}  // namespace
+
+TfrmRoom::TfrmRoom(TfrmHall& hall, RoomEnv env) : THallRoomWindow(&hall, nullptr), hall_(hall), env_(std::move(env)) {
+  Name = "frmRoom";
+  SetCaption("房间");
+  SetClientSize(1008, 720);
+  SetMinTrackSize(800, 480);
+  SetBorderIcons(true, true);
+  BuildControls();
+  // The system menu: a separator and the about command.
+  if (HMENU menu = GetSystemMenu(hwnd(), FALSE)) {
+    AppendMenuW(menu, MF_SEPARATOR, 98, nullptr);
+    AppendMenuW(menu, MF_STRING, kAboutCommand, ui::Wide("关于 深圳Qelvar科技 (&A)  ").c_str());
+  }
+  lifecycle_ = std::make_unique<TRoomLifecycle>(static_cast<IRoomLifecycleHost&>(*this), *env_.engines, *env_.clock, &sinkRef_);
+  SetHintText("正在读取房间资源...");
+  InitRoomData();
+  OnClose = [this](ui::CloseAction& action) {
+    if (!lifecycle_->Close()) {
+      action = ui::CloseAction::None;  // a second close while closing is refused
+      return;
+    }
+    action = ui::CloseAction::Free;
+  };
+  if (auto* app = ui::Application::Instance())
+    app->AddHook(this, [this](MSG& msg) { return RouteMessage(msg); });
+}
+
+TfrmRoom::~TfrmRoom() {
+  if (auto* app = ui::Application::Instance()) app->RemoveHook(this);
+  tmrReConnect.SetEnabled(false);
+  tmrReConnect.OnTimer = nullptr;
+  sinkRef_ = nullptr;  // nothing reaches a window that is going
+  lifecycle_.reset();
+}
+
+void TfrmRoom::BuildControls() {
+  pnlTop = Make<ui::Panel>(this, "pnlTop");
+  pnlTop->SetAlign(ui::Align::Top);
+  pnlTop->SetBounds(0, 0, 1008, 49);
+  pnlTop->SetDragsForm(true);
+  lblRoomName = MakeLabel(pnlTop, "lblRoomName", "", 10, 6, 400);
+  lblRoomName->SetFont("宋体,14,1,0,0,0");
+  lblRoomName->SetBounds(10, 4, 420, 20);
+  Label1 = MakeLabel(pnlTop, "Label1", "帐号：", 10, 28, 40);
+  lbID = MakeLabel(pnlTop, "lbID", "", 50, 28, 90);
+  Label2 = MakeLabel(pnlTop, "Label2", "昵称：", 150, 28, 40);
+  lbName = MakeLabel(pnlTop, "lbName", "", 190, 28, 200);
+  btnRoomOwnerSetting = Make<ui::Button>(pnlTop, "btnRoomOwnerSetting", "室主");
+  btnRoomOwnerSetting->SetBounds(440, 12, 60, 26);
+  btnRoomOwnerSetting->SetVisible(false);
+
+  pnlLeft = Make<ui::Panel>(this, "pnlLeft");
+  pnlLeft->SetAlign(ui::Align::Left);
+  pnlLeft->SetBounds(0, 0, 244, 671);
+  ui::Panel** frames[] = {&frameAV1, &frameAV2, &frameAV3};
+  const char* names[] = {"frameAV1", "frameAV2", "frameAV3"};
+  for (int i = 0; i < 3; ++i) {
+    *frames[i] = Make<ui::Panel>(pnlLeft, names[i]);
+    (*frames[i])->SetBounds(1, 1 + 208 * i, 242, 206);
+    (*frames[i])->SetColor(RGB(32, 32, 32));
+  }
+  frameUserCtr = Make<ui::Panel>(pnlLeft, "frameUserCtr");
+  frameUserCtr->SetAlign(ui::Align::Bottom);
+  frameUserCtr->SetBounds(0, 0, 244, 40);
+
+  pnlRight = Make<ui::Panel>(this, "pnlRight");
+  pnlRight->SetAlign(ui::Align::Right);
+  pnlRight->SetBounds(0, 0, 250, 671);
+  auto* users = Make<ui::Panel>(pnlRight, "pnlUsers");
+  users->SetAlign(ui::Align::Top);
+  users->SetBounds(0, 0, 250, 327);
+  pnlUserList = new TUserListPanel(users);
+  pnlUserList->Name = "pnlUserList";
+  pnlUserList->SetAlign(ui::Align::Client);
+  btnLookMe = Make<ui::Button>(users, "btnLookMe", "我在哪儿");
+  btnLookMe->SetAlign(ui::Align::Bottom);
+  btnLookMe->SetBounds(0, 0, 250, 26);
+  pnlGift = Make<ui::Panel>(pnlRight, "pnlGift");
+  pnlGift->SetAlign(ui::Align::Top);
+  pnlGift->SetBounds(0, 0, 250, 192);
+  lbGold = MakeLabel(pnlGift, "lbGold", "", 8, 8, 230);
+  lbPoints = MakeLabel(pnlGift, "lbPoints", "", 8, 28, 230);
+  auto* horn = Make<ui::Panel>(pnlRight, "pnlHorn");
+  horn->SetAlign(ui::Align::Client);
+  const std::wstring folder = WideFolder(env_.programDir);
+  ChatHorn = new THtmlChatView(horn, folder);
+  ChatHorn->Name = "ChatHorn";
+  ChatHorn->SetAlign(ui::Align::Client);
+
+  pnlCentre = Make<ui::Panel>(this, "frameChatView");
+  pnlCentre->SetAlign(ui::Align::Client);
+  auto* input = Make<ui::Panel>(pnlCentre, "pnlInput");
+  input->SetAlign(ui::Align::Bottom);
+  input->SetBounds(0, 0, 514, 60);
+  edtChat = Make<ui::Edit>(input, "edtChat");
+  edtChat->SetBounds(4, 6, 420, 48);
+  edtChat->SetMaxBytes(700);
+  btnSendMsg = Make<ui::Button>(input, "btnSendMsg", "发送");
+  btnSendMsg->SetBounds(430, 6, 76, 48);
+  hcvPrivate = new THtmlChatView(pnlCentre, folder);
+  hcvPrivate->Name = "hcvPrivate";
+  hcvPrivate->SetAlign(ui::Align::Bottom);
+  hcvPrivate->SetBounds(0, 0, 514, 200);
+  hcvPublic = new THtmlChatView(pnlCentre, folder);
+  hcvPublic->Name = "hcvPublic";
+  hcvPublic->SetAlign(ui::Align::Client);
+  for (THtmlChatView* v : {ChatHorn, hcvPublic, hcvPrivate}) v->TemplateLibrary = env_.templateLibrary;
+  Realign();
+
+  btnSendMsg->OnClick = [this] { btnSendMsgClick(); };
+  edtChat->OnKeyPress = [this](char16_t& key) {
+    if (key == u'\r') {
+      key = 0;
+      btnSendMsgClick();
+    }
+  };
+  btnLookMe->OnClick = [this] { pnlUserList->FocusUser(params.userId); };
+  hcvPublic->OnSelect = [this](const std::string& a) { hcvPublicSelect(a); };
+  hcvPrivate->OnSelect = [this](const std::string& a) { hcvPublicSelect(a); };
+  auto find = [this](std::int32_t id, const std::string&) { pnlUserList->FocusUser(id); };
+  hcvPublic->OnFindinUserList = find;
+  hcvPrivate->OnFindinUserList = find;
+  tmrReConnect.OnTimer = [this] { lifecycle_->ReconnectTick(); };
+}
+
+void TfrmRoom::InitRoomData() {
+  SetHintText("正在初始化房间数据...");
+  if (env_.seals && env_.files) {
+    env_.seals->Load(*env_.files, env_.programDir, [this](const std::string& path) {
+      std::string bytes;
+      if (!env_.sealBitmaps || !env_.files->ReadFile(path, bytes)) return -1;
+      const int before = env_.sealBitmaps->count();
+      return env_.sealBitmaps->AddStrip(bytes) > 0 ? before : -1;
+    });
+  }
+  pnlUserList->SetImages(env_.userOrder, env_.sealPngs, env_.userPngs);
+  pnlUserList->OnSelectUser = [](int, std::int32_t, const std::string&) {};
+  ChatHorn->InitView();
+  created_ = lifecycle_->Create();
+}
+
+HRESULT TfrmRoom::QueryInterface(REFIID riid, void** ppv) {
+  if (!ppv) return E_POINTER;
+  if (IsEqualGUID(riid, IID_IUnknown) || IsEqualGUID(riid, IID_IClientViewSink)) {
+    *ppv = static_cast<IClientViewSink*>(this);
+    return S_OK;
+  }
+  *ppv = nullptr;
+  return E_NOINTERFACE;
+}
+
+void TfrmRoom::AddServer(std::uint32_t ip) {
+  THallRoomWindow::AddServer(ip);
+  lifecycle_->AddServer(ip);
+}
+
+void TfrmRoom::SetReconnectInterval(std::uint32_t ms) {
+  THallRoomWindow::SetReconnectInterval(ms);
+  lifecycle_->SetReconnectInterval(ms);
+}
+
+void TfrmRoom::SetRoomParams(const Params& p) {
+  THallRoomWindow::SetRoomParams(p);
+  lifecycle_->SetWatched(loginHint != nullptr);
+  lifecycle_->SetRoomParams(p.roomId, p.userId, p.password, p.passwordMd5, p.port, p.hidden);
+}
+
+// ---- life cycle host ----
+
+void TfrmRoom::Post(std::function<void()> task) {
+  if (auto* app = ui::Application::Instance()) app->Post(this, std::move(task));
+}
+
+void TfrmRoom::ResetAVWindows() { pnlUserList->ClearUsers(); }
+
+void TfrmRoom::WritePrivateSystemLine(const std::string& text) { OnChatText(FormatSystemMessage(text).c_str(), 0, 0); }
+
+void TfrmRoom::ShowSystemTip(const std::string& text) { WritePrivateSystemLine(text); }
+
+void TfrmRoom::ShowMessage(const std::string& text, const std::string& caption, bool error, bool overHall) {
+  ui::Answers().MessageBox(overHall ? hall_.hwnd() : hwnd(), text, caption, error ? MB_ICONERROR : MB_ICONINFORMATION,
+                           MB_OK);
+}
+
+void TfrmRoom::StartReconnectTimer(std::uint32_t intervalMs) {
+  tmrReConnect.SetInterval(intervalMs);
+  tmrReConnect.SetEnabled(intervalMs > 0);
+}
+
+void TfrmRoom::StopReconnectTimer() { tmrReConnect.SetEnabled(false); }
+
+void TfrmRoom::FirstShow() {
+  hcvPublic->InitView();
+  hcvPrivate->InitView();
+  HideHint();
+  PlaceWindow();
+  Show();
+}
+
+void TfrmRoom::ReleaseWindow() { ui::Form::Release(); }  // not IUnknown::Release
+
+void TfrmRoom::SetHintText(const std::string& text) {
+  if (loginHint && loginHint->watchedRoom() == this) loginHint->SetHintText(text);
+}
+
+void TfrmRoom::HideHint() {
+  if (loginHint && loginHint->watchedRoom() == this) loginHint->Hide();
+}
+
+void TfrmRoom::ClosedWithStatistics() {
+  if (OnRoomClosed) OnRoomClosed(*this);
+}
+
+void TfrmRoom::PlaceWindow() {
+  RECT work{};
+  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+  RECT own{};
+  GetWindowRect(hwnd(), &own);
+  const WindowBox box = PlaceRoomWindow({work.left, work.top, work.right - work.left, work.bottom - work.top},
+                                        GetSystemMetrics(SM_CXSCREEN), own.right - own.left, own.bottom - own.top);
+  SetWindowPos(hwnd(), nullptr, box.left, box.top, box.width, box.height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// ---- commands ----
+
+std::int16_t TfrmRoom::OwnRights() {
+  IClientEngine* e = engine();
+  const SessionRecord* s = e ? e->GetSession() : nullptr;
+  return s ? static_cast<std::int16_t>(s->ownRole.get()) : 0;
+}
+
+void TfrmRoom::btnSendMsgClick() {
+  IClientEngine* e = engine();
+  const SessionRecord* s = e ? e->GetSession() : nullptr;
+  ChatSendState state;
+  state.reconnecting = !e || lifecycle_->Reconnecting();
+  state.chatBan = s ? s->ownChatBanned : 0;
+  state.rights = OwnRights();
+  state.now = env_.clock->TickCount();
+  state.enterTick = lifecycle_->EnterTick();
+  state.lastSendTick = lastSendTick_;
+  const std::string text = edtChat->Text();
+  state.sendFormBytes = text.size();
+  const ChatSendVerdict verdict = CheckChatSend(state);
+  if (verdict != ChatSendVerdict::Send) {
+    if (verdict == ChatSendVerdict::TooLong)
+      ui::Answers().MessageBox(hwnd(), ChatSendRefusal(verdict), "错误", MB_ICONERROR, MB_OK);
+    else
+      ShowSystemTip(ChatSendRefusal(verdict));
+    return;
+  }
+  lastSendTick_ = state.now;
+  edtChat->SetText("");
+  if (text.find_first_not_of(" \t") == std::string::npos) return;
+  // The own line always goes to the private pane (dirty words masked), then to the room's switches.
+  static const TDirtyWords kNoWords;
+  const std::string body = EscapeHtmlLine(text);
+  hcvPrivate->AddMessage(EchoPrefix(0, "大家", false) + FilterDirtyWords(body, env_.dirty ? *env_.dirty : kNoWords) +
+                         "<BR>");
+  edtChat->SetFocus();
+  DoSendChat(0, "大家", 0, 0, body);
+}
+
+void TfrmRoom::DoSendChat(std::int32_t targetId, const std::string& targetName, std::uint8_t whisper,
+                          std::uint8_t autoReply, const std::string& text) {
+  IClientEngine* e = engine();
+  if (!e) return;
+  const RoomRecord* room = e->GetRoom();
+  RoomSwitches switches;
+  if (room) {
+    switches.publicChat = room->publicChatAllowed != 0;
+    switches.privateChat = room->privateChatAllowed != 0;
+    switches.colourWords = room->colourWordsAllowed != 0;
+  }
+  const SwitchVerdict verdict = CheckRoomSwitches(text, whisper, switches, OwnRights());
+  if (verdict == SwitchVerdict::Send)
+    e->SendChat(targetId, targetName.c_str(), whisper, autoReply, text.c_str());
+  else if (verdict != SwitchVerdict::Nothing)
+    OnChatText(FormatSystemMessage(SwitchRefusal(verdict)).c_str(), 0, 0);
+}
+
+void TfrmRoom::hcvPublicSelect(const std::string& address) {
+  const LinkCommand c = DecideLinkCommand(address, params.userId);
+  IClientEngine* e = engine();
+  switch (c.kind) {
+    case LinkCommand::LocateUser:
+      pnlUserList->LocateUser(c.id);
+      break;
+    case LinkCommand::AnswerVideo:
+      if (e) e->AnswerVideo(c.id, c.agree ? 1 : 0);
+      break;
+    case LinkCommand::RequestVideo:
+      if (e) e->RequestVideo(c.id);
+      break;
+    default:
+      break;
+  }
+  if (!c.disarmId.empty()) hcvPrivate->DisarmElement(c.disarmId, c.disarmKeepText);
+}
+
+// Right-button presses and key presses inside a chat pane go to that pane first.
+bool TfrmRoom::RouteMessage(MSG& msg) {
+  if (msg.message != WM_RBUTTONDOWN && msg.message != WM_KEYDOWN) return false;
+  for (THtmlChatView* view : {hcvPrivate, hcvPublic, ChatHorn}) {
+    if (!view || !view->hwnd() || (msg.hwnd != view->hwnd() && !IsChild(view->hwnd(), msg.hwnd))) continue;
+    bool handled = false;
+    try {
+      view->HandleMessage(msg, handled);
+    } catch (...) {
+      handled = false;
+    }
+    return handled;
+  }
+  return false;
+}
+
+LRESULT TfrmRoom::Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+  if (msg == WM_SYSCOMMAND && wp == kAboutCommand) {
+    LRESULT r = DefWindowProcW(hwnd(), msg, wp, lp);
+    handled = true;
+    if (OnAbout) OnAbout();
+    return r;
+  }
+  return THallRoomWindow::Handle(msg, wp, lp, handled);
+}
+
+// ---- view sink ----
+
+void TfrmRoom::OnChatText(const char* html, std::int32_t toPublic, std::int32_t kind) {
+  if (closing() && !html) return;
+  static const TDirtyWords kNoWords;
+  const ChatLineRoute route = RouteChatLine(
+      Str(html), toPublic != 0, static_cast<std::uint32_t>(kind),
+      [this](int sw) { return env_.mask && env_.mask->IsMasked(sw); }, env_.dirty ? *env_.dirty : kNoWords,
+      GetForegroundWindow() == hwnd());
+  if (route.drop) return;
+  (route.toPublic ? hcvPublic : hcvPrivate)->AddMessage(route.html);
+  if (route.flash) FlashWindow(hwnd(), TRUE);
+  WriteDebugLine(route.html);
+}
+
+void TfrmRoom::OnRoomEntered(const char* roomName, const char*, std::int32_t roomId, std::int32_t gold,
+                             std::int32_t points, std::int32_t role, std::int32_t) {
+  SetHintText("连接成功,正在加载数据...");
+  IClientEngine* e = engine();
+  const SessionRecord* s = e ? e->GetSession() : nullptr;
+  const RoomRecord* room = e ? e->GetRoom() : nullptr;
+  const std::string nick = s ? s->ownNick.Get() : std::string();
+  SetCaption(RoomCaption(roomId, nick));
+  lblRoomName->SetText(RoomNameLabel(roomId, Str(roomName)));
+  OnMoneyChanged(gold, points);
+  if (s) pnlUserList->SetUserID(s->ownId.get());
+  if (room) pnlUserList->SetRoomOwnerID(room->ownerId.get());
+  lbID->SetText(std::to_string(s ? s->ownId.get() : params.userId));
+  lbName->SetText(nick);
+  if (ShowsOwnerSettings(role)) btnRoomOwnerSetting->SetVisible(true);
+  lifecycle_->OnRoomEntered();
+}
+
+void TfrmRoom::OnMoneyChanged(std::int32_t gold, std::int32_t points) {
+  lbGold->SetText("金币：" + std::to_string(gold));
+  lbPoints->SetText("积分：" + std::to_string(points));
+}
+
+void TfrmRoom::OnLoginFailed(const char* text) {
+  HideHint();
+  lifecycle_->OnLoginFailed(Str(text));
+}
+
+void TfrmRoom::OnRollingTip(const char*) {}
+void TfrmRoom::OnRoomNote(const char*) {}
+
+void TfrmRoom::OnHornText(const char* html) { ChatHorn->AddMessage(Str(html) + "<BR>"); }
+
+void TfrmRoom::OnUserEnter(std::int32_t userId, const char* nick, std::int32_t face, std::int32_t role,
+                           std::int32_t vip, std::int32_t star, std::int32_t micType, std::int32_t hasCamera,
+                           std::int32_t hidden, std::int32_t chatBanned, std::int32_t sealId) {
+  if (!ListEnteringUser(static_cast<std::uint32_t>(hidden), OwnRights())) return;
+  UserFields f;
+  f.id = userId;
+  f.nick = Str(nick);
+  f.role = static_cast<std::uint16_t>(role);
+  f.vip = static_cast<std::uint16_t>(vip);
+  f.star = static_cast<std::uint16_t>(star);
+  f.mic = static_cast<std::int16_t>(micType);
+  f.picture = static_cast<std::int16_t>(face);
+  f.camera = hasCamera != 0;
+  f.hidden = (hidden & 0xFF) != 0;
+  f.marker = (chatBanned & 0xFF) != 0;
+  f.seal = SealPictureIndex(sealId);
+  pnlUserList->AddUser(f);
+}
+
+void TfrmRoom::OnUserLeave(std::int32_t userId) { pnlUserList->RemoveUser(userId); }
+
+void TfrmRoom::OnUserMicState(std::int32_t userId, const char*, std::int32_t, std::int32_t, std::int32_t micType) {
+  pnlUserList->SetUserMic(userId, static_cast<std::int16_t>(micType));
+}
+
+void TfrmRoom::OnUserRoleChanged(std::int32_t userId, std::int32_t role) {
+  pnlUserList->SetUserRole(userId, static_cast<std::uint16_t>(role));
+}
+
+std::int32_t TfrmRoom::OnUserRenamed(std::int32_t userId, const char* nick, std::int32_t face) {
+  pnlUserList->RenameUser(userId, Str(nick), static_cast<std::int16_t>(face));
+  if (userId == params.userId) lbName->SetText(Str(nick));
+  return 0;
+}
+
+void TfrmRoom::OnShowUserInfo(std::int32_t, std::int32_t, std::int32_t, std::uint32_t) {}
+
+void TfrmRoom::OnRoomName(std::int32_t roomId, const char* name) {
+  lblRoomName->SetText(RoomNameLabel(roomId, Str(name)));
+}
+
+// The video frames come with the AV control; until then video reports change nothing.
+void TfrmRoom::OnVideoStart(std::int32_t, std::int32_t, const char*, std::int32_t, std::int32_t, std::int32_t,
+                            std::int32_t, std::uint32_t, std::uint32_t, std::int32_t) {}
+void TfrmRoom::OnVideoStop(std::int32_t, std::int32_t) {}
+
+void TfrmRoom::OnPrivateMicDropped(std::int32_t userId, const char* nick) {
+  WritePrivateSystemLine(PrivateMicDroppedText(Str(nick), userId));
+}
+
+void TfrmRoom::OnDisconnected(const char* text, std::int32_t reconnect) {
+  lifecycle_->OnDisconnected(Str(text), reconnect);
+}
+
+void TfrmRoom::OnAutoReply(std::int32_t, const char*, std::int32_t) {}
+
+void TfrmRoom::OnColorWordText(const char* fromNick, const char* toNick, const char* text, std::int32_t fromId,
+                               std::int32_t toId, std::int32_t senderRole, std::int32_t senderVip,
+                               std::int32_t receiverRole, std::int32_t receiverVip, std::int32_t senderSeal,
+                               std::int32_t receiverSeal) {
+  if (!env_.colorWords || !env_.files) return;
+  FormatContext ctx(env_.programDir, *env_.clock, *env_.files);
+  ColorWordLine line;
+  line.speakerName = Str(fromNick);
+  line.targetName = Str(toNick);
+  line.speakerId = fromId;
+  line.targetId = toId;
+  line.speakerRole = static_cast<std::int16_t>(senderRole);
+  line.speakerVip = static_cast<std::int16_t>(senderVip);
+  line.targetRole = static_cast<std::int16_t>(receiverRole);
+  line.targetVip = static_cast<std::int16_t>(receiverVip);
+  line.speakerSeal = senderSeal;
+  line.targetSeal = receiverSeal;
+  auto html = ColorWordChatLine(ctx, Str(text),
+                                [this](const std::string& index) -> std::optional<std::string> {
+                                  const ColorWordInfo* info = env_.colorWords->Find(index);
+                                  if (!info) return std::nullopt;
+                                  return info->html;
+                                },
+                                line);
+  if (html) OnChatText(html->c_str(), 1, 1);
+}
+
+void TfrmRoom::OnUserFlag(std::int32_t userId, std::int32_t, std::int32_t banned) {
+  pnlUserList->SetUserFlag(userId, (banned & 0xFF) != 0);
+}
+
+void TfrmRoom::OnGiftRecord(std::int32_t senderId, std::int32_t receiverId, const char* senderNick,
+                            const char* receiverNick, std::int32_t giftId, std::int32_t giftKind, std::int32_t count,
+                            const char* giftName, std::int32_t cost, std::int32_t gain) {
+  const bool sent = senderId == params.userId;
+  TGiftTotal total;
+  total.counterpartId = sent ? receiverId : senderId;
+  total.counterpartName = std::string(GbkCut(Str(sent ? receiverNick : senderNick), 31));
+  total.giftId = giftId;
+  total.giftKind = giftKind;
+  total.giftName = std::string(GbkCut(Str(giftName), 30));
+  total.count = count;
+  total.cost = cost;
+  total.gain = gain;
+  gifts_.Add(total, !sent);
+}
+
+void TfrmRoom::OnPrivateMicViewer(std::int32_t, const char*, std::int32_t, std::int32_t, std::int32_t) {}
+
+void TfrmRoom::OnUserSeal(std::int32_t userId, std::int32_t sealId) {
+  pnlUserList->SetUserSeal(userId, SealPictureIndex(sealId));
+}
+
+void TfrmRoom::OnShake() {}
+
+BOOL TfrmRoom::IsTopValueGift(std::int32_t giftId) {
+  if (env_.waitCatalogues) env_.waitCatalogues();
+  return (env_.gifts && env_.gifts->IsTopValue(giftId)) || (env_.worldGifts && env_.worldGifts->IsTopValue(giftId));
+}
+
+const char* TfrmRoom::GiftUnitName(std::int32_t giftId) {
+  if (env_.waitCatalogues) env_.waitCatalogues();
+  lastUnit_ = GiftUnitFallback(env_.gifts ? env_.gifts->UnitName(giftId) : std::string("个"),
+                               env_.worldGifts ? env_.worldGifts->UnitName(giftId) : std::string("个"));
+  return lastUnit_.c_str();
+}
+
+void TfrmRoom::OnUserListReset() { pnlUserList->ResetCastleRoles(); }
+
+BOOL TfrmRoom::IsKindMasked(std::int32_t sw) { return env_.mask && env_.mask->IsMasked(sw); }
+
+std::int16_t TfrmRoom::SealPictureIndex(std::int32_t key) {
+  if (!env_.seals || !env_.files || key <= 0) return -1;
+  return env_.seals->SealPictureIndex(key, *env_.files, [this](const std::string& path) {
+    std::string bytes;
+    if (!env_.sealPngs || !env_.files->ReadFile(path, bytes)) return -1;
+    const int before = env_.sealPngs->count();
+    return env_.sealPngs->AddStrip(bytes, CLR_NONE) > 0 ? before : -1;
+  });
+}
+
+}  // namespace rk

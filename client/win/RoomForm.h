@@ -1,0 +1,184 @@
+// The window of one room: it owns the room's engine and is its view sink. The session's life (entry,
+// reconnect, the final report, close) is TRoomLifecycle's; this window carries its results out on
+// the panes: the title strip, the chat panes and the horn, the user list, the chat input.
+#pragma once
+#include "shared/win/WinUtils.h"  // winsock2.h before windows.h
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "client/GiftStatistic.h"
+#include "client/RoomLifecycle.h"
+#include "client/win/HallForm.h"
+#include "client/win/HtmlChatView.h"
+#include "client/win/UserListPanel.h"
+#include "shared/ClientViewSinkInf.h"
+#include "shared/Platform.h"
+#include "ui/win/Button.h"
+#include "ui/win/Edit.h"
+#include "ui/win/Label.h"
+#include "ui/win/Panel.h"
+#include "ui/win/Timer.h"
+
+namespace rk {
+
+class TColorWordManager;
+class TDirtyWords;
+class TGiftInfoManager;
+class TMaskOffSet;
+class TSealTable;
+
+// The program's shared objects a room window works with (any may be null: that part does nothing).
+struct RoomEnv {
+  std::string programDir;        // with its trailing backslash
+  std::wstring templateLibrary;  // full path of the library holding the chat "template" page
+  IRoomEngineFactory* engines = nullptr;  // required
+  IClock* clock = nullptr;                // required
+  IFileSystem* files = nullptr;           // required
+  TMaskOffSet* mask = nullptr;
+  TDirtyWords* dirty = nullptr;
+  TGiftInfoManager* gifts = nullptr;
+  TGiftInfoManager* worldGifts = nullptr;
+  TColorWordManager* colorWords = nullptr;
+  TSealTable* seals = nullptr;
+  ui::ImageList* userOrder = nullptr;  // user list pictures
+  ui::ImageList* sealBitmaps = nullptr;
+  ui::ImageList* sealPngs = nullptr;
+  ui::ImageList* userPngs = nullptr;
+  std::uint16_t lineSelector = 0;  // of the hall login: picks the other stream address
+  // Waits for the hall's catalogue thread (before the first catalogue read).
+  std::function<void()> waitCatalogues;
+};
+
+class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLifecycleHost {
+ public:
+  static constexpr UINT kAboutCommand = 99;
+
+  // Owned by the hall; a top-level window with its own task-bar button, hidden until it entered.
+  TfrmRoom(TfrmHall& hall, RoomEnv env);
+  ~TfrmRoom() override;
+  // False when no engine could be made: the window must not be used (the hall frees it).
+  bool created() const { return created_; }
+
+  ui::Panel* pnlTop;
+  ui::Label *lblRoomName, *Label1, *lbID, *Label2, *lbName;
+  ui::Button* btnRoomOwnerSetting;
+  ui::Panel *pnlLeft, *pnlRight, *pnlCentre;
+  ui::Panel *frameAV1, *frameAV2, *frameAV3, *frameUserCtr;
+  TUserListPanel* pnlUserList;
+  ui::Button* btnLookMe;
+  ui::Panel* pnlGift;
+  ui::Label *lbGold, *lbPoints;
+  THtmlChatView* ChatHorn;
+  THtmlChatView* hcvPublic;
+  THtmlChatView* hcvPrivate;
+  ui::Edit* edtChat;
+  ui::Button* btnSendMsg;
+  ui::Timer tmrReConnect{15000, false};
+
+  // THallRoomWindow.
+  std::int32_t roomId() const override { return params.roomId; }
+  bool closing() const override { return lifecycle_ && lifecycle_->Closing(); }
+  void AddServer(std::uint32_t ip) override;
+  void SetReconnectInterval(std::uint32_t ms) override;
+  void SetRoomParams(const Params& p) override;
+
+  TRoomLifecycle& lifecycle() { return *lifecycle_; }
+  IClientEngine* engine() const { return lifecycle_ ? lifecycle_->Engine() : nullptr; }
+  const TGiftStatistic& giftStatistic() const { return gifts_; }
+  std::function<void()> OnAbout;  // the system menu's about command
+
+  // Chat send from the input line (the send button and Enter).
+  void btnSendMsgClick();
+  void DoSendChat(std::int32_t targetId, const std::string& targetName, std::uint8_t whisper, std::uint8_t autoReply,
+                  const std::string& text);
+  void ShowSystemTip(const std::string& text);
+  // A link of a chat pane.
+  void hcvPublicSelect(const std::string& address);
+  void PlaceWindow();
+
+  // IUnknown: not reference-counted; the window lives until it is closed.
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+  ULONG STDMETHODCALLTYPE AddRef() override { return 1; }
+  ULONG STDMETHODCALLTYPE Release() override { return 1; }
+  // IClientViewSink.
+  void STDMETHODCALLTYPE OnChatText(const char* html, std::int32_t toPublic, std::int32_t kind) override;
+  void STDMETHODCALLTYPE OnRoomEntered(const char* roomName, const char* unused, std::int32_t roomId, std::int32_t gold,
+                                       std::int32_t points, std::int32_t role, std::int32_t vip) override;
+  void STDMETHODCALLTYPE OnMoneyChanged(std::int32_t gold, std::int32_t points) override;
+  void STDMETHODCALLTYPE OnLoginFailed(const char* text) override;
+  void STDMETHODCALLTYPE OnRollingTip(const char* html) override;
+  void STDMETHODCALLTYPE OnRoomNote(const char* html) override;
+  void STDMETHODCALLTYPE OnHornText(const char* html) override;
+  void STDMETHODCALLTYPE OnUserEnter(std::int32_t userId, const char* nick, std::int32_t face, std::int32_t role,
+                                     std::int32_t vip, std::int32_t star, std::int32_t micType, std::int32_t hasCamera,
+                                     std::int32_t hidden, std::int32_t chatBanned, std::int32_t sealId) override;
+  void STDMETHODCALLTYPE OnUserLeave(std::int32_t userId) override;
+  void STDMETHODCALLTYPE OnUserMicState(std::int32_t userId, const char* nick, std::int32_t role, std::int32_t vip,
+                                        std::int32_t micType) override;
+  void STDMETHODCALLTYPE OnUserRoleChanged(std::int32_t userId, std::int32_t role) override;
+  std::int32_t STDMETHODCALLTYPE OnUserRenamed(std::int32_t userId, const char* nick, std::int32_t face) override;
+  void STDMETHODCALLTYPE OnShowUserInfo(std::int32_t userId, std::int32_t giftScore, std::int32_t gold,
+                                        std::uint32_t ip) override;
+  void STDMETHODCALLTYPE OnRoomName(std::int32_t roomId, const char* name) override;
+  void STDMETHODCALLTYPE OnVideoStart(std::int32_t isOwn, std::int32_t userId, const char* nick, std::int32_t role,
+                                      std::int32_t vip, std::int32_t micType, std::int32_t micIndex,
+                                      std::uint32_t address, std::uint32_t altAddress, std::int32_t port) override;
+  void STDMETHODCALLTYPE OnVideoStop(std::int32_t userId, std::int32_t micIndex) override;
+  void STDMETHODCALLTYPE OnPrivateMicDropped(std::int32_t userId, const char* nick) override;
+  void STDMETHODCALLTYPE OnDisconnected(const char* text, std::int32_t reconnect) override;
+  void STDMETHODCALLTYPE OnAutoReply(std::int32_t fromId, const char* fromNick, std::int32_t isPrivate) override;
+  void STDMETHODCALLTYPE OnColorWordText(const char* fromNick, const char* toNick, const char* text,
+                                         std::int32_t fromId, std::int32_t toId, std::int32_t senderRole,
+                                         std::int32_t senderVip, std::int32_t receiverRole, std::int32_t receiverVip,
+                                         std::int32_t senderSeal, std::int32_t receiverSeal) override;
+  void STDMETHODCALLTYPE OnUserFlag(std::int32_t userId, std::int32_t kind, std::int32_t banned) override;
+  void STDMETHODCALLTYPE OnGiftRecord(std::int32_t senderId, std::int32_t receiverId, const char* senderNick,
+                                      const char* receiverNick, std::int32_t giftId, std::int32_t giftKind,
+                                      std::int32_t count, const char* giftName, std::int32_t cost,
+                                      std::int32_t gain) override;
+  void STDMETHODCALLTYPE OnPrivateMicViewer(std::int32_t userId, const char* nick, std::int32_t vip,
+                                            std::int32_t role, std::int32_t added) override;
+  void STDMETHODCALLTYPE OnUserSeal(std::int32_t userId, std::int32_t sealId) override;
+  void STDMETHODCALLTYPE OnShake() override;
+  BOOL STDMETHODCALLTYPE IsTopValueGift(std::int32_t giftId) override;
+  const char* STDMETHODCALLTYPE GiftUnitName(std::int32_t giftId) override;
+  void STDMETHODCALLTYPE OnUserListReset() override;
+  BOOL STDMETHODCALLTYPE IsKindMasked(std::int32_t sw) override;
+
+ protected:
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
+
+ private:
+  // IRoomLifecycleHost.
+  void Post(std::function<void()> task) override;
+  void ResetAVWindows() override;
+  void WritePrivateSystemLine(const std::string& text) override;
+  void ShowMessage(const std::string& text, const std::string& caption, bool error, bool overHall) override;
+  void StartReconnectTimer(std::uint32_t intervalMs) override;
+  void StopReconnectTimer() override;
+  void FirstShow() override;
+  void ReleaseWindow() override;
+  void SetHintText(const std::string& text) override;
+  void HideHint() override;
+  void ClosedWithStatistics() override;
+
+  void BuildControls();
+  void InitRoomData();
+  bool RouteMessage(MSG& msg);
+  std::int16_t SealPictureIndex(std::int32_t key);
+  std::int16_t OwnRights();
+
+  TfrmHall& hall_;
+  RoomEnv env_;
+  IClientViewSink* sinkRef_ = this;  // the engine keeps the address of this variable
+  std::unique_ptr<TRoomLifecycle> lifecycle_;
+  TGiftStatistic gifts_;
+  std::uint32_t lastSendTick_ = 0;
+  std::string lastUnit_;
+  bool created_ = false;
+};
+
+}  // namespace rk
