@@ -239,9 +239,14 @@ void TfrmDownload::FormClose() {
 
 void TfrmDownload::FormDestroy() {
   tmr->SetEnabled(false);
+  // The service's last release cancels a download still running and waits for it.
   if (loader_) loader_->CloseInstance();
   loader_.reset();
   service_ = nullptr;
+  if (downloading()) {
+    phase_ = Phase::Idle;
+    RemoveFiles();
+  }
 }
 
 }  // namespace rk

@@ -6,6 +6,13 @@
 // Any failure, a missing service included, shows "下载错误，请稍后再试！" and removes both files;
 // the form stays open until the user closes it. A download that sends nothing for stallSeconds, or
 // more than its cap, counts as failed.
+//
+// The login form's ShowUpdate:
+//   DownloadFormSetup setup;
+//   setup.animation = <the resource library's gifDownLoad>;
+//   auto* f = new TfrmDownload(this, setup);  // created once, owned by the login form
+//   return f->ShowModal() == ui::mrOk;        // then the hall closes and the program ends
+// The key file beside the program is UpdateKey.der (client/UpdateDownload.h).
 #pragma once
 #include <cstdint>
 #include <memory>

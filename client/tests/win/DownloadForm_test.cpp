@@ -17,6 +17,7 @@
 #include "tests/support/ServerPort.h"
 #include "ui/win/Answers.h"
 #include "ui/win/Application.h"
+#include "ui/tests/win/UiTestSupport.h"
 #include "ui/win/Snapshot.h"
 
 namespace rk {
@@ -134,6 +135,7 @@ TEST_F(DownloadFormTest, ASignedUpdateIsDownloadedWithProgressCheckedAndStarted)
   ASSERT_TRUE(files.ReadFile(dir + "update.exe", written));
   EXPECT_TRUE(written == served);
 
+  form->Close();  // after the download: no question
   ASSERT_EQ(answers.log.size(), 1u);  // no box, no question: one start
   EXPECT_EQ(answers.log[0], "StartProgram|" + dir + "update.exe|");
   // The stand-in ran from the program folder.
@@ -211,6 +213,19 @@ TEST_F(DownloadFormTest, ClosingDuringADownloadAsksAndYesCancelsIt) {
   EXPECT_EQ(answers.log.size(), 2u);
   EXPECT_FALSE(form->downloading());
   for (const char* name : {"update.exe", "update.exe.sig", "update.tmp"}) EXPECT_FALSE(Exists(dir + name)) << name;
+}
+
+TEST_F(DownloadFormTest, FreeingTheFormMidDownloadCancelsItAndLeavesNoFile) {
+  form = new TfrmDownload(nullptr, SetupFor("/hung/setup.exe"));
+  form->Show();
+  ASSERT_TRUE(ui::test::PumpUntil(app, [&] { return form->downloadingProgram(); }, 15000));
+  EXPECT_TRUE(Exists(dir + "update.exe.sig"));  // the signature came first
+  const DWORD start = GetTickCount();
+  ui::Form::Free(form);
+  form = nullptr;
+  EXPECT_LT(GetTickCount() - start, 5000u);
+  for (const char* name : {"update.exe", "update.exe.sig", "update.tmp"}) EXPECT_FALSE(Exists(dir + name)) << name;
+  EXPECT_TRUE(answers.log.empty());
 }
 
 }  // namespace
