@@ -125,6 +125,11 @@ TEST_F(DownloadFormTest, ASignedUpdateIsDownloadedWithProgressCheckedAndStarted)
   EXPECT_GE(seenGauge, 30);
 
   EXPECT_TRUE(form->done());
+  // Its own task-bar button, a minimise box and a system menu.
+  EXPECT_TRUE(GetWindowLongW(form->hwnd(), GWL_EXSTYLE) & WS_EX_APPWINDOW);
+  EXPECT_TRUE(GetWindowLongW(form->hwnd(), GWL_STYLE) & WS_MINIMIZEBOX);
+  EXPECT_TRUE(GetWindowLongW(form->hwnd(), GWL_STYLE) & WS_SYSMENU);
+  EXPECT_EQ(form->Text(), "软件更新");
   EXPECT_GT(form->imgDownLoad->picture().frameCount(), 1u);
   EXPECT_FALSE(IsWindowVisible(form->hwnd()));
   EXPECT_EQ(form->pathToRun(), dir + "update.exe");
@@ -158,6 +163,7 @@ TEST_F(DownloadFormTest, RefusedDownloadsShowTheErrorOnceAndLeaveNoFile) {
       {"signature 500", "/broken/setup.exe"},
       {"no signature at all", "/hall/download/nothing.exe"},
       {"endless body", "/endless/setup.exe", kEngineLibraryName, 300 * 1000},
+      {"endless signature", "/endlesssig/setup.exe"},
       {"server never answers", "/hung/setup.exe", kEngineLibraryName, kMaxUpdateBytes, 2},
       {"no download service", "/hall/download/setup.exe", "NoSuchEngine.dll"},
   };
