@@ -79,6 +79,7 @@ class TfrmDownload : public ui::Form {
   void WMDownloadFailed(std::uint32_t task, std::int32_t code);
 
   const std::string& pathToRun() const { return pathToRun_; }
+  std::uint32_t taskId() const { return taskId_; }  // the running task, 0 for none
   bool done() const { return done_; }
   bool downloading() const { return phase_ == Phase::Signature || phase_ == Phase::Program; }
   bool downloadingProgram() const { return phase_ == Phase::Program; }

@@ -221,6 +221,32 @@ TEST_F(DownloadFormTest, ClosingDuringADownloadAsksAndYesCancelsIt) {
   for (const char* name : {"update.exe", "update.exe.sig", "update.tmp"}) EXPECT_FALSE(Exists(dir + name)) << name;
 }
 
+TEST_F(DownloadFormTest, TheFiguresFollowTheServicesMessages) {
+  form = new TfrmDownload(nullptr, SetupFor("/hung/setup.exe"));
+  form->Show();
+  ASSERT_TRUE(ui::test::PumpUntil(app, [&] { return form->downloadingProgram(); }, 15000));
+  const WPARAM task = form->taskId();
+  auto post = [&](UINT message, WPARAM id, LPARAM value) {
+    PostMessageW(form->hwnd(), message, id, value);
+    app.ProcessMessages();
+  };
+  post(WM_DOWNLOAD_BEGIN, task, 2500000);
+  EXPECT_EQ(form->lblSize->Text(), "2500");
+  EXPECT_EQ(form->lblSpeed->Text(), "0");
+  post(WM_DOWNLOAD_PROGRESS, task, 1250000);
+  EXPECT_EQ(form->Gauge->position(), 50);
+  EXPECT_EQ(form->lblProgress->Text(), "50% 正在下载");
+  post(WM_DOWNLOAD_PROGRESS, task + 1, 2000000);  // another task's: ignored
+  EXPECT_EQ(form->Gauge->position(), 50);
+  post(WM_DOWNLOAD_PROGRESS, task, 3000000);  // more than announced: never over 100
+  EXPECT_EQ(form->Gauge->position(), 100);
+  post(WM_DOWNLOAD_BEGIN, task, 999);  // below 1000 bytes: 0
+  post(WM_DOWNLOAD_PROGRESS, task, 999);
+  EXPECT_EQ(form->Gauge->position(), 0);
+  EXPECT_EQ(form->lblSize->Text(), "0");
+  EXPECT_TRUE(answers.log.empty());
+}
+
 TEST_F(DownloadFormTest, FreeingTheFormMidDownloadCancelsItAndLeavesNoFile) {
   form = new TfrmDownload(nullptr, SetupFor("/hung/setup.exe"));
   form->Show();
