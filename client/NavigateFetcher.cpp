@@ -28,8 +28,14 @@ class TextSink : public IHttpSink {
 
 }  // namespace
 
-NavigateFetcher::NavigateFetcher(IHttpClient& http, std::string url, Post post, Fetched fetched, std::size_t maxBytes)
-    : http_(http), url_(std::move(url)), post_(std::move(post)), fetched_(std::move(fetched)), maxBytes_(maxBytes) {
+NavigateFetcher::NavigateFetcher(IHttpClient& http, std::string url, Post post, Fetched fetched, std::size_t maxBytes,
+                                 Failed failed)
+    : http_(http),
+      url_(std::move(url)),
+      post_(std::move(post)),
+      fetched_(std::move(fetched)),
+      failed_(std::move(failed)),
+      maxBytes_(maxBytes) {
   worker_ = std::thread([this] { Run(); });
 }
 
@@ -77,6 +83,11 @@ void NavigateFetcher::Run() {
       if (result.outcome != HttpOutcome::Ok) {
         if (sink.tooLong()) WriteLog("navigation document over the size limit: " + url_);
         else if (result.outcome == HttpOutcome::Failed) WriteLog("navigation fetch failed: " + result.message);
+        if (failed_ && (sink.tooLong() || result.outcome == HttpOutcome::Failed)) {
+          post_([alive = alive_, failed = failed_] {
+            if (alive->alive) failed();
+          });
+        }
         continue;
       }
       post_([alive = alive_, fetched = fetched_, text = std::move(sink.text)] {

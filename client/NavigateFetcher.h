@@ -26,9 +26,11 @@ class NavigateFetcher {
   using Post = std::function<void(std::function<void()> task)>;
   // On the owner's thread, with the text of a successful fetch.
   using Fetched = std::function<void(const std::string& text)>;
+  // On the owner's thread, after a fetch that failed (not one cancelled by Stop).
+  using Failed = std::function<void()>;
 
   NavigateFetcher(IHttpClient& http, std::string url, Post post, Fetched fetched,
-                  std::size_t maxBytes = kMaxNavigationBytes);
+                  std::size_t maxBytes = kMaxNavigationBytes, Failed failed = {});
   ~NavigateFetcher();
   NavigateFetcher(const NavigateFetcher&) = delete;
   NavigateFetcher& operator=(const NavigateFetcher&) = delete;
@@ -48,6 +50,7 @@ class NavigateFetcher {
   const std::string url_;
   Post post_;
   Fetched fetched_;
+  Failed failed_;
   const std::size_t maxBytes_;
   std::shared_ptr<Alive> alive_ = std::make_shared<Alive>();
 

@@ -100,6 +100,25 @@ TEST(NavigateFetcher, FailedAndOversizeFetchesCallNothing) {
   EXPECT_TRUE(log.Contains("over the size limit"));
 }
 
+TEST(NavigateFetcher, AFailureCallbackHearsOfEachFailedFetch) {
+  test::FakeHttpClient http;
+  http.Script(kUrl, test::FakeFailure(500));
+  Owner owner;
+  std::vector<std::string> heard;
+  NavigateFetcher fetcher(
+      http, kUrl, owner.Post(), [&](const std::string& t) { heard.push_back("text " + t); }, 16,
+      [&] { heard.push_back("failed"); });
+  fetcher.Request();
+  ASSERT_TRUE(owner.RunPosted(1));
+  http.Script(kUrl, test::FakeBody(std::string(17, 'x')));
+  fetcher.Request();
+  ASSERT_TRUE(owner.RunPosted(1));
+  http.Script(kUrl, test::FakeBody("ok"));
+  fetcher.Request();
+  ASSERT_TRUE(owner.RunPosted(1));
+  EXPECT_EQ(heard, (std::vector<std::string>{"failed", "failed", "text ok"}));
+}
+
 TEST(NavigateFetcher, StopDuringAHungFetchReturnsAndDropsWhatWasPosted) {
   test::FakeHttpClient http;
   http.Script(kUrl, test::FakeBody("doc"));

@@ -20,6 +20,20 @@ void ListBox::Clear() {
   items_.clear();
 }
 
+void ListBox::Delete(int index) {
+  if (index < 0 || index >= count()) return;
+  SendMessageW(hwnd_, LB_DELETESTRING, static_cast<WPARAM>(index), 0);
+  items_.erase(items_.begin() + index);
+}
+
+void ListBox::SetItem(int index, Item item) {
+  if (index < 0 || index >= count()) return;
+  items_[static_cast<size_t>(index)] = std::move(item);
+  RECT r;
+  if (SendMessageW(hwnd_, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) != LB_ERR)
+    InvalidateRect(hwnd_, &r, TRUE);
+}
+
 void ListBox::SetItemIndex(int index) { SendMessageW(hwnd_, LB_SETCURSEL, index, 0); }
 int ListBox::itemIndex() const { return static_cast<int>(SendMessageW(hwnd_, LB_GETCURSEL, 0, 0)); }
 
@@ -28,6 +42,16 @@ int ListBox::ItemAtPoint(int x, int y) const {
   if (HIWORD(r)) return -1;
   int i = LOWORD(r);
   return i < count() ? i : -1;
+}
+
+LRESULT ListBox::Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
+  if (msg == WM_LBUTTONUP && OnClick) {
+    const LRESULT r = CallDefault(msg, wp, lp);  // the list box ends its own tracking first
+    handled = true;
+    OnClick(static_cast<short>(LOWORD(lp)), static_cast<short>(HIWORD(lp)));
+    return r;
+  }
+  return Control::Handle(msg, wp, lp, handled);
 }
 
 bool ListBox::Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {

@@ -23,6 +23,10 @@ class ListBox : public Control {
   ListBox(Control* parent, int itemHeight = 20);
   int Add(Item item);
   void Clear();
+  // Removes one item (out of range: nothing).
+  void Delete(int index);
+  // Replaces one item's picture, texts and data, and redraws it (out of range: nothing).
+  void SetItem(int index, Item item);
   int count() const { return static_cast<int>(items_.size()); }
   const Item& item(int index) const { return items_.at(static_cast<size_t>(index)); }
   void SetItemIndex(int index);
@@ -30,11 +34,14 @@ class ListBox : public Control {
   int ItemAtPoint(int x, int y) const;  // client coordinates; -1 when none
   void SetImages(ImageList* images) { images_ = images; Invalidate(); }
   std::function<void()> OnSelect, OnDblClick;
+  // A left click released at (x, y), client coordinates (ItemAtPoint gives the entry).
+  std::function<void(int x, int y)> OnClick;
   // Replaces the default drawing of an item.
   std::function<void(HDC dc, const RECT& r, int index, bool selected)> OnDrawItem;
 
  protected:
   bool Reflect(UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) override;
+  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
 
  private:
   std::vector<Item> items_;
