@@ -29,6 +29,7 @@ HtmlEditorWindow::HtmlEditorWindow(std::u16string programFolder) : model_(std::m
 }
 
 HtmlEditorWindow::~HtmlEditorWindow() {
+  textFont_.reset();
   if (hwnd_) {
     HWND h = hwnd_;
     DestroyWindow(h);  // WM_DESTROY revokes the drop target
@@ -580,6 +581,32 @@ void HtmlEditorWindow::Paint(HDC target) {
   BitBlt(target, 0, 0, rc.right, rc.bottom, backDc_, 0, 0, SRCCOPY);
 }
 
+void HtmlEditorWindow::DrawRun(HDC dc, const std::wstring& run, const std::vector<INT>& dx, int x, int baseline,
+                               COLORREF colour) {
+  if (run.empty()) return;
+  if (!textFont_) {
+    SetTextColor(dc, colour);
+    ExtTextOutW(dc, x, baseline, 0, nullptr, run.c_str(), static_cast<UINT>(run.size()), dx.data());
+    return;
+  }
+  Gdiplus::Graphics g(dc);
+  g.SetTextRenderingHint(Gdiplus::TextRenderingHintAntiAliasGridFit);
+  const Gdiplus::Color c(255, GetRValue(colour), GetGValue(colour), GetBValue(colour));
+  Gdiplus::SolidBrush brush(c);
+  std::vector<Gdiplus::PointF> at(run.size());
+  float cx = static_cast<float>(x);
+  for (std::size_t i = 0; i < run.size(); ++i) {
+    at[i] = Gdiplus::PointF(cx, static_cast<float>(baseline));
+    cx += static_cast<float>(dx[i]);
+  }
+  g.DrawDriverString(reinterpret_cast<const UINT16*>(run.c_str()), static_cast<INT>(run.size()), textFont_.get(), &brush,
+                     at.data(), Gdiplus::DriverStringOptionsCmapLookup, nullptr);
+  if (font_.underline) {
+    Gdiplus::Pen pen(c);
+    g.DrawLine(&pen, static_cast<float>(x), static_cast<float>(baseline + 1), cx - 1, static_cast<float>(baseline + 1));
+  }
+}
+
 void HtmlEditorWindow::PaintInto(HDC dc, const RECT& rc) {
   FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
   const std::vector<Unit>& units = model_.Units();
@@ -588,6 +615,13 @@ void HtmlEditorWindow::PaintInto(HDC dc, const RECT& rc) {
   SetBkMode(dc, TRANSPARENT);
   SetTextAlign(dc, TA_BASELINE | TA_LEFT);
   SelectObject(dc, measurer_.Font(font_));
+  if (!textFontMade_ || textFontSpec_ != font_) {
+    textFontMade_ = true;
+    // GDI+ draws from the outlines: the small bitmap strikes of some CJK fonts lose whole strokes.
+    textFont_ = std::make_unique<Gdiplus::Font>(dc, measurer_.Font(font_));
+    if (textFont_->GetLastStatus() != Gdiplus::Ok) textFont_.reset();
+    textFontSpec_ = font_;
+  }
   const COLORREF selText = GetSysColor(COLOR_HIGHLIGHTTEXT);
   const DWORD now = GetTickCount();
   bool animated = false;
@@ -642,8 +676,7 @@ void HtmlEditorWindow::PaintInto(HDC dc, const RECT& rc) {
           dx.push_back(layout_.advances()[e]);
         }
       }
-      SetTextColor(dc, selected ? selText : colour_);
-      ExtTextOutW(dc, x, baseline, 0, nullptr, run.c_str(), static_cast<UINT>(run.size()), dx.data());
+      DrawRun(dc, run, dx, x, baseline, selected ? selText : colour_);
       k = e;
     }
   }

@@ -8,11 +8,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "htmleditor/EditorLayout.h"
 #include "htmleditor/EditorModel.h"
 #include "htmlview/win/GdiTextMeasurer.h"
 #include "htmlview/win/PictureCache.h"
+
+namespace Gdiplus {
+class Font;
+}
 
 namespace rk::edit::win {
 
@@ -111,6 +116,7 @@ class HtmlEditorWindow {
   int ClientHeight() const;
   int MaxScroll() const;
   void PaintInto(HDC dc, const RECT& rc);
+  void DrawRun(HDC dc, const std::wstring& run, const std::vector<INT>& dx, int x, int baseline, COLORREF colour);
   void MouseAt(int x, int y, bool extend);
 
   html::win::GdiplusSession gdiplus_;
@@ -119,6 +125,9 @@ class HtmlEditorWindow {
   EditorModel model_;
   EditorLayout layout_;
   html::FontSpec font_;
+  std::unique_ptr<Gdiplus::Font> textFont_;  // GDI+ font of font_ (null: GDI draws)
+  html::FontSpec textFontSpec_;
+  bool textFontMade_ = false;
   COLORREF colour_ = RGB(0, 0, 0);
   HWND hwnd_ = nullptr;
   EditorDropTarget* drop_ = nullptr;

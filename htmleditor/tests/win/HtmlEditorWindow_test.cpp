@@ -363,19 +363,19 @@ TEST_F(HtmlEditorTest, EmoticonsGiveTheirCodesAndAMissingOneKeepsItsFrame) {
 
 TEST_F(HtmlEditorTest, PaintsTextWhereTheLayoutPutsItAndTheCaretAfterIt) {
   ed.SetBodyFont(u"宋体", 12, RGB(0, 0, 0), false, false, false);
-  Type(u"WWW 中文");
+  Type(u"WWW 中文一");  // 一 is one thin stroke, which small bitmap strikes of CJK fonts lose
   ed.Focus();
   ASSERT_TRUE(PumpUntil([&] { return ed.caretShown(); }));
   Pixels px;
   Capture(ed, px);
   const auto& line = ed.layout().lines().at(0);
   const int top = line.y - ed.scrollY(), bottom = top + line.height;
-  for (std::size_t k : {0u, 1u, 2u, 4u, 5u})
+  for (std::size_t k : {0u, 1u, 2u, 4u, 5u, 6u})
     EXPECT_GT(px.DarkIn(line.xs[k], top, line.xs[k + 1], bottom), 5) << "character " << k;
   EXPECT_EQ(px.DarkIn(line.xs[3] + 1, top, line.xs[4] - 1, bottom), 0);  // the blank
   // The caret: one column at the end of the text, the height of the line; nothing after it.
   const auto caret = ed.CaretRect();
-  EXPECT_EQ(caret.x, line.xs[6]);
+  EXPECT_EQ(caret.x, line.xs[7]);
   EXPECT_EQ(px.DarkIn(caret.x, caret.y, caret.x + 1, caret.y + caret.height), caret.height);
   EXPECT_EQ(px.DarkIn(caret.x + 1, 0, px.w, px.h), 0);
   // Home moves it: the column at the end is blank now.
@@ -383,7 +383,7 @@ TEST_F(HtmlEditorTest, PaintsTextWhereTheLayoutPutsItAndTheCaretAfterIt) {
   Pixels moved;
   Capture(ed, moved);
   if (ed.caretShown()) {
-    EXPECT_EQ(moved.DarkIn(line.xs[6], top, line.xs[6] + 1, bottom), 0);
+    EXPECT_EQ(moved.DarkIn(line.xs[7], top, line.xs[7] + 1, bottom), 0);
   }
   EXPECT_EQ(ed.CaretRect().x, line.xs[0]);
   // Selected text is painted in the highlight colour.
