@@ -116,6 +116,10 @@ TEST_F(ChatEditTest, ChineseLatinAndAnEmoticonMakeTheSendTextAndOneReadyEvent) {
   EXPECT_EQ(edit->GetSendText(), "");
   edit->SetText("a\r\nb");
   EXPECT_EQ(edit->ReadChatInfo(), "a b");
+  // HTML replaces and inserts: pictures from under the program folder only, markup otherwise text.
+  edit->SetHtml("<b>粗</b><img src=\"" + kDir + "Emotions\\12.gif\"><img src=\"http://x/1.gif\">");
+  edit->InsertHtml("&lt;i&gt;<BR><!--  -->z");
+  EXPECT_EQ(edit->ReadChatInfo(), "粗\\e112&lt;i&gt; z");
   EXPECT_TRUE(edit->editor().IsEmpty());
   app.ProcessMessages();
   EXPECT_EQ(ready, 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 #include <ole2.h>
+#include <imm.h>
 
 #include <algorithm>
 #include <cstring>
@@ -237,6 +238,20 @@ TEST_F(HtmlEditorTest, ReadyFiresOnceForAHandlerAttachedAfterCreation) {
   EXPECT_EQ(ready, 1);
 }
 
+TEST_F(HtmlEditorTest, WorksWhileHidden) {
+  ShowWindow(host, SW_HIDE);
+  HtmlEditorWindow hidden(kDir);
+  ASSERT_TRUE(hidden.Create(host, 0, 0, 120, 60));
+  int ready = 0;
+  hidden.onReady = [&] { ++ready; };
+  SendMessageW(hidden.hwnd(), WM_CHAR, u'隐', 1);
+  hidden.InsertText(u" hidden text that wraps");
+  EXPECT_GT(hidden.layout().lines().size(), 1u);
+  EXPECT_EQ(hidden.SendForm(), "隐 hidden text that wraps");
+  ASSERT_TRUE(PumpUntil([&] { return ready == 1; }));
+  EXPECT_FALSE(IsWindowVisible(hidden.hwnd()));
+}
+
 TEST_F(HtmlEditorTest, TypingLatinChineseAndPairsThroughMessages) {
   Type(u"ab");
   SendMessageW(ed.hwnd(), WM_IME_CHAR, u'你', 1);
@@ -251,6 +266,20 @@ TEST_F(HtmlEditorTest, TypingLatinChineseAndPairsThroughMessages) {
   Key(VK_LEFT);
   Key(VK_DELETE);
   EXPECT_EQ(ed.Text(), u"ab你");
+}
+
+TEST_F(HtmlEditorTest, AnImeResultStringIsInsertedOnce) {
+  ed.Focus();
+  HIMC imc = ImmGetContext(ed.hwnd());
+  if (!imc) GTEST_SKIP() << "no input context";
+  ImmSetOpenStatus(imc, TRUE);
+  const wchar_t text[] = L"输入法";
+  BOOL set = ImmSetCompositionStringW(imc, SCS_SETSTR, const_cast<wchar_t*>(text), sizeof text - 2, nullptr, 0);
+  BOOL done = set && ImmNotifyIME(imc, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+  ImmReleaseContext(ed.hwnd(), imc);
+  Drain();
+  if (!done) GTEST_SKIP() << "the input method takes no composition";
+  EXPECT_EQ(ed.Text(), u"输入法");
 }
 
 TEST_F(HtmlEditorTest, ShiftKeysAndMouseSelectAndTheClipboardRoundTrips) {
