@@ -48,7 +48,8 @@ class THtmlChatEdit : public ui::Panel {
   void SetHtml(const std::string& html);
   void Clear();
   void FocusEditor();
-  // style: FontStyles; color 0x00BBGGRR; size in points.
+  using ui::Panel::SetFont;  // the panel's own font text
+  // The editor's body font. style: FontStyles; color 0x00BBGGRR; size in points.
   void SetFont(unsigned style, const std::string& name, COLORREF color, std::int32_t size);
 
   void SelectAll();

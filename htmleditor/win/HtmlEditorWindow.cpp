@@ -520,7 +520,12 @@ LRESULT HtmlEditorWindow::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;  // inserted once: no WM_IME_CHAR follows
       }
       break;
-    case WM_GETDLGCODE: return DLGC_WANTALLKEYS | DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETDLGCODE: {
+      // Enter comes here (the owner's filter decides what it does); Tab and Esc stay the form's.
+      const auto* m = reinterpret_cast<const MSG*>(lp);
+      const bool formKey = m && m->message == WM_KEYDOWN && (m->wParam == VK_TAB || m->wParam == VK_ESCAPE);
+      return DLGC_WANTARROWS | DLGC_WANTCHARS | (formKey ? 0 : DLGC_WANTALLKEYS);
+    }
     case WM_DESTROY:
       if (dropRegistered_) RevokeDragDrop(hwnd_);
       dropRegistered_ = false;

@@ -14,6 +14,7 @@
 #include "ui/tests/win/UiTestSupport.h"
 #include "ui/win/Answers.h"
 #include "ui/win/Application.h"
+#include "ui/win/Button.h"
 #include "ui/win/Form.h"
 #include "ui/win/Snapshot.h"
 
@@ -150,6 +151,22 @@ TEST_F(ChatEditTest, EnterSendsWithinTheLimitAndOverItShowsTheBoxOnly) {
   Key(VK_RETURN);
   EXPECT_EQ(answers.log.size(), 1u);
   EXPECT_EQ(edit->GetTextLength(), 800);
+}
+
+TEST_F(ChatEditTest, TabLeavesTheEditorWhileEnterStaysInIt) {
+  auto* send = new ui::Button(form, "发送");
+  send->SetBounds(8, 112, 60, 22);
+  int clicks = 0;
+  send->OnClick = [&] { ++clicks; };
+  edit->FocusEditor();
+  app.ProcessMessages();
+  ASSERT_EQ(GetFocus(), editor());
+  Type(u"x");
+  Key(VK_RETURN);
+  EXPECT_EQ(sent, std::vector<std::string>{"<FONT STYLE=\"font:10pt 宋体; color:#000000\">x</FONT>"});
+  EXPECT_EQ(clicks, 0);
+  Key(VK_TAB);
+  EXPECT_EQ(GetFocus(), send->hwnd());
 }
 
 TEST_F(ChatEditTest, CtrlKeysSelectCopyCutPasteAndClear) {

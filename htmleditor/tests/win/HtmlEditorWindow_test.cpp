@@ -259,9 +259,12 @@ TEST_F(HtmlEditorTest, TypingLatinChineseAndPairsThroughMessages) {
   Type(u"\r\n\x01\x7F\t");                           // control characters insert nothing
   Type(u"\U0001F600");                               // a pair as two messages
   Key(VK_PROCESSKEY);                                 // the IME's key is never Enter
-  EXPECT_EQ(ed.Text(), u"ab你好\U0001F600");
-  EXPECT_EQ(ed.model().Size(), 5u);
-  EXPECT_EQ(ed.SendForm(), "ab你好?");
+  SendMessageA(ed.hwnd(), WM_CHAR, 0xCA, 1);         // 世 in GBK as two ANSI characters
+  SendMessageA(ed.hwnd(), WM_CHAR, 0xC0, 1);
+  EXPECT_EQ(ed.Text(), u"ab你好\U0001F600世");
+  EXPECT_EQ(ed.model().Size(), 6u);
+  EXPECT_EQ(ed.SendForm(), "ab你好?世");
+  Key(VK_BACK);
   Key(VK_BACK);
   Key(VK_LEFT);
   Key(VK_DELETE);
