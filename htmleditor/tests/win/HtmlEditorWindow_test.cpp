@@ -92,11 +92,12 @@ void Capture(HtmlEditorWindow& ed, Pixels& px) {
   ReleaseDC(nullptr, screen);
 }
 
-// A minimal data object offering one format in global memory (or a non-text format).
+// A minimal data object offering formats in global memory (a bitmap as a GDI handle only).
 class FakeData : public IDataObject {
  public:
-  FakeData(UINT format, const void* bytes, std::size_t size) : format_(format), bytes_(size) {
-    std::memcpy(bytes_.data(), bytes, size);
+  FakeData(UINT format, const void* bytes, std::size_t size) { Add(format, bytes, size); }
+  void Add(UINT format, const void* bytes, std::size_t size) {
+    formats_.push_back({format, std::vector<char>(static_cast<const char*>(bytes), static_cast<const char*>(bytes) + size)});
   }
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override {
     if (IsEqualIID(riid, IID_IUnknown) || IsEqualIID(riid, IID_IDataObject)) {
@@ -109,10 +110,11 @@ class FakeData : public IDataObject {
   ULONG STDMETHODCALLTYPE AddRef() override { return 2; }
   ULONG STDMETHODCALLTYPE Release() override { return 1; }
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* fe, STGMEDIUM* m) override {
-    if (QueryGetData(fe) != S_OK) return DV_E_FORMATETC;
+    const Format* f = Find(fe);
+    if (!f) return DV_E_FORMATETC;
     ++gets;
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes_.size());
-    std::memcpy(GlobalLock(h), bytes_.data(), bytes_.size());
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, f->bytes.size());
+    std::memcpy(GlobalLock(h), f->bytes.data(), f->bytes.size());
     GlobalUnlock(h);
     m->tymed = TYMED_HGLOBAL;
     m->hGlobal = h;
@@ -120,12 +122,7 @@ class FakeData : public IDataObject {
     return S_OK;
   }
   HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* fe) override {
-    if (!fe || fe->cfFormat != format_) return DV_E_FORMATETC;
-    // A bitmap comes as a GDI handle, never in global memory.
-    if (format_ == CF_BITMAP || !(fe->tymed & TYMED_HGLOBAL)) return DV_E_TYMED;
-    return S_OK;
-  }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* fe) override { return Find(fe) ? S_OK : DV_E_FORMATETC; }
   HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
     out->ptd = nullptr;
     return E_NOTIMPL;
@@ -138,8 +135,17 @@ class FakeData : public IDataObject {
   int gets = 0;
 
  private:
-  UINT format_;
-  std::vector<char> bytes_;
+  struct Format {
+    UINT format;
+    std::vector<char> bytes;
+  };
+  const Format* Find(const FORMATETC* fe) const {
+    if (!fe || !(fe->tymed & TYMED_HGLOBAL)) return nullptr;
+    for (const Format& f : formats_)
+      if (f.format == fe->cfFormat && f.format != CF_BITMAP) return &f;
+    return nullptr;
+  }
+  std::vector<Format> formats_;
 };
 
 std::u16string ClipboardUnicode() {
@@ -356,6 +362,14 @@ TEST_F(HtmlEditorTest, DropsTakePlainTextOnceAndNothingElse) {
   FakeData unterminated(CF_UNICODETEXT, bare, sizeof bare);
   drop(unterminated);
   EXPECT_EQ(ed.model().Size(), 4u + 2048u + 2u);
+  // Both text formats offered: the Unicode one, once.
+  const char16_t both[] = u"两";
+  FakeData two(CF_TEXT, ansi, sizeof ansi);
+  two.Add(CF_UNICODETEXT, both, sizeof both);
+  ed.Clear();
+  drop(two);
+  EXPECT_EQ(two.gets, 1);
+  EXPECT_EQ(ed.Text(), u"两");
   const char oem[] = "oem";
   const char files[32] = {};
   FakeData oemText(CF_OEMTEXT, oem, sizeof oem), drop_files(CF_HDROP, files, sizeof files),
@@ -364,7 +378,7 @@ TEST_F(HtmlEditorTest, DropsTakePlainTextOnceAndNothingElse) {
     EXPECT_EQ(drop(*d), static_cast<DWORD>(DROPEFFECT_NONE));
     EXPECT_EQ(d->gets, 0);
   }
-  EXPECT_EQ(ed.model().Size(), 4u + 2048u + 2u);
+  EXPECT_EQ(ed.Text(), u"两");
 }
 
 TEST_F(HtmlEditorTest, EmoticonsGiveTheirCodesAndAMissingOneKeepsItsFrame) {
