@@ -32,6 +32,9 @@ TEST(EditorModel, SendFormTable) {
       {"<img src=\"C:\\Room\\Emotions\\5.png\">", ""},
       {"<IMG SRC=C:\\Room\\\\VIPEmotions\\\\5.GIF>", "\\E105"},
       {"<img src=\"file:///C:/Room/Emotions/7.gif\">x", "\\e107x"},
+      {"<img src=file:///C:/Room/Emotions/7.gif>", "\\e107"},  // unquoted, slashes and all
+      {"<img src=C:\\Room\\Emotions\\8.gif/>", "\\e108"},
+      {"<img alt=x src=C:\\Room\\Emotions\\9.gif />", "\\e109"},
       {"<img src=\"http://evil/1.gif\">", ""},
       {"<img src=\"C:\\Other\\1.gif\">", ""},
       {"<script>alert(1)</script>ok<style>p{}</style>", "ok"},
