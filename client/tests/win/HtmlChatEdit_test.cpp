@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -124,6 +125,24 @@ TEST_F(ChatEditTest, ChineseLatinAndAnEmoticonMakeTheSendTextAndOneReadyEvent) {
   EXPECT_TRUE(edit->editor().IsEmpty());
   app.ProcessMessages();
   EXPECT_EQ(ready, 1);
+}
+
+TEST_F(ChatEditTest, ReadsWriteTheirTraceLinesWhenTheDebugMarkerExists) {
+  std::FILE* marker = std::fopen("Debug.txt", "wb");
+  ASSERT_TRUE(marker);
+  std::fclose(marker);
+  Type(u"a<b");
+  edit->InsertImage(kDir + "Emotions\\", "5.gif");
+  testing::internal::CaptureStdout();
+  EXPECT_EQ(edit->GetTextLength(), 6 + 5);  // no trace line
+  const std::string text = edit->GetSendText();
+  edit->ReadChatInfo();
+  const std::string out = testing::internal::GetCapturedStdout();
+  std::remove("Debug.txt");
+  EXPECT_EQ(out, "ReadChatInfo outerHtml:a&lt;b<img src=\"" + kDir + "Emotions\\5.gif\">\n"
+                 "ReadChatInfo Result:" + text + "\n"
+                 "ReadChatInfo outerHtml:\n"
+                 "ReadChatInfo Result:\n");
 }
 
 TEST_F(ChatEditTest, EnterSendsWithinTheLimitAndOverItShowsTheBoxOnly) {
