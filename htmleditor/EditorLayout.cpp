@@ -17,7 +17,6 @@ void EditorLayout::Build(const EditorModel& model, html::ITextMeasurer& measurer
                          const html::FontSpec& font, int width) {
   const std::vector<Unit>& units = model.Units();
   const std::size_t n = units.size();
-  size_ = n;
   const html::FontMetrics metrics = measurer.Metrics(font);
   ascent_ = std::max(1, metrics.ascent);
   descent_ = std::max(0, metrics.descent);

@@ -53,7 +53,6 @@ class EditorLayout {
   std::vector<Line> lines_;
   std::vector<int> advances_;           // per unit
   std::vector<PictureBox> pictures_;    // per unit (pictures only)
-  std::size_t size_ = 0;
   int ascent_ = 10, descent_ = 2;
 };
 
