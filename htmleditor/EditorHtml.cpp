@@ -157,9 +157,11 @@ class Parser {
         std::size_t e = attrs.find(q, k);
         value = attrs.substr(k, e == std::u16string_view::npos ? std::u16string_view::npos : e - k);
       } else {
+        // Unquoted: up to white space ("file:///C:/..." keeps its slashes); a last '/' closes the tag.
         std::size_t e = k;
-        while (e < attrs.size() && !IsSpace(attrs[e]) && attrs[e] != u'/') ++e;
+        while (e < attrs.size() && !IsSpace(attrs[e])) ++e;
         value = attrs.substr(k, e - k);
+        if (e == attrs.size() && !value.empty() && value.back() == u'/') value.pop_back();
       }
       // Doubled backslashes, as the formatter's templates write them, name the same file.
       std::u16string single;

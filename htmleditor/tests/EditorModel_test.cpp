@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/FormatInfo.h"
 #include "shared/TextCodec.h"
 
 namespace rk::edit {
@@ -31,6 +32,9 @@ TEST(EditorModel, SendFormTable) {
       {"<img src=\"C:\\Room\\Emotions\\5.png\">", ""},
       {"<IMG SRC=C:\\Room\\\\VIPEmotions\\\\5.GIF>", "\\E105"},
       {"<img src=\"file:///C:/Room/Emotions/7.gif\">x", "\\e107x"},
+      {"<img src=file:///C:/Room/Emotions/7.gif>", "\\e107"},  // unquoted, slashes and all
+      {"<img src=C:\\Room\\Emotions\\8.gif/>", "\\e108"},
+      {"<img alt=x src=C:\\Room\\Emotions\\9.gif />", "\\e109"},
       {"<img src=\"http://evil/1.gif\">", ""},
       {"<img src=\"C:\\Other\\1.gif\">", ""},
       {"<script>alert(1)</script>ok<style>p{}</style>", "ok"},
@@ -64,6 +68,27 @@ TEST(EditorModel, EmoticonCodesRoundTrip) {
         html += form[i++];
       }
     }
+    EXPECT_EQ(Form(html), form) << html;
+  }
+}
+
+struct NoClock : IClock {
+  std::uint32_t TickCount() override { return 0; }
+  LocalTime Now() override { return {}; }
+};
+struct NoFiles : IFileSystem {
+  bool FileExists(const std::string&) override { return false; }
+  bool ReadFile(const std::string&, std::string&) override { return false; }
+  bool WriteFile(const std::string&, std::string_view) override { return false; }
+};
+
+TEST(EditorModel, TheFormattersPicturesReadBackAsTheSameSendForm) {
+  NoClock clock;
+  NoFiles files;
+  FormatContext ctx("C:\\Room\\", clock, files);
+  for (const char* form : {"hi \\e105 there \\E123", "\\e101\\e999", "你好\\E112 &amp; &lt;b&gt;", "x \\e150 y"}) {
+    const std::string html = ExpandEmotionCodes(ctx, form);
+    ASSERT_NE(html, form);
     EXPECT_EQ(Form(html), form) << html;
   }
 }
