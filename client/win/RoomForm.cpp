@@ -135,9 +135,10 @@ void TfrmRoom::BuildControls() {
   auto* input = Make<ui::Panel>(pnlCentre, "pnlInput");
   input->SetAlign(ui::Align::Bottom);
   input->SetBounds(0, 0, 514, 60);
-  edtChat = Make<ui::Edit>(input, "edtChat");
+  edtChat = new THtmlChatEdit(input, env_.programDir);
+  edtChat->Name = "edtChat";
   edtChat->SetBounds(4, 6, 420, 48);
-  edtChat->SetMaxBytes(700);
+  edtChat->MaxLength = 700;
   btnSendMsg = Make<ui::Button>(input, "btnSendMsg", "发送");
   btnSendMsg->SetBounds(430, 6, 76, 48);
   hcvPrivate = new THtmlChatView(pnlCentre, folder);
@@ -151,12 +152,7 @@ void TfrmRoom::BuildControls() {
   Realign();
 
   btnSendMsg->OnClick = [this] { btnSendMsgClick(); };
-  edtChat->OnKeyPress = [this](char16_t& key) {
-    if (key == u'\r') {
-      key = 0;
-      btnSendMsgClick();
-    }
-  };
+  edtChat->OnEnterChat = [this](THtmlChatEdit*) { btnSendMsgClick(); };
   btnLookMe->OnClick = [this] { pnlUserList->FocusUser(params.userId); };
   hcvPublic->OnSelect = [this](const std::string& a) { hcvPublicSelect(a); };
   hcvPrivate->OnSelect = [this](const std::string& a) { hcvPublicSelect(a); };
@@ -282,8 +278,8 @@ void TfrmRoom::btnSendMsgClick() {
   state.now = env_.clock->TickCount();
   state.enterTick = lifecycle_->EnterTick();
   state.lastSendTick = lastSendTick_;
-  const std::string text = edtChat->Text();
-  state.sendFormBytes = text.size();
+  state.sendFormBytes = static_cast<std::size_t>(std::max(0, edtChat->GetTextLength()));
+  state.maxLength = static_cast<std::size_t>(edtChat->MaxLength);
   const ChatSendVerdict verdict = CheckChatSend(state);
   if (verdict != ChatSendVerdict::Send) {
     if (verdict == ChatSendVerdict::TooLong)
@@ -293,15 +289,16 @@ void TfrmRoom::btnSendMsgClick() {
     return;
   }
   lastSendTick_ = state.now;
-  edtChat->SetText("");
-  if (text.find_first_not_of(" \t") == std::string::npos) return;
-  // The own line always goes to the private pane (dirty words masked), then to the room's switches.
+  const std::string text = edtChat->GetSendText();  // empties the editor
+  if (text.empty()) return;
+  // The own line always goes to the private pane (dirty words masked, emoticons as pictures), then
+  // as typed to the room's switches.
   static const TDirtyWords kNoWords;
-  const std::string body = EscapeHtmlLine(text);
-  hcvPrivate->AddMessage(EchoPrefix(0, "大家", false) + FilterDirtyWords(body, env_.dirty ? *env_.dirty : kNoWords) +
-                         "<BR>");
-  edtChat->SetFocus();
-  DoSendChat(0, "大家", 0, 0, body);
+  FormatContext ctx(env_.programDir, *env_.clock, *env_.files);
+  hcvPrivate->AddMessage(EchoPrefix(0, "大家", false) +
+                         ExpandEmotionCodes(ctx, FilterDirtyWords(text, env_.dirty ? *env_.dirty : kNoWords)) + "<BR>");
+  edtChat->FocusEditor();
+  DoSendChat(0, "大家", 0, 0, text);
 }
 
 void TfrmRoom::DoSendChat(std::int32_t targetId, const std::string& targetName, std::uint8_t whisper,
@@ -344,6 +341,15 @@ void TfrmRoom::hcvPublicSelect(const std::string& address) {
 // Right-button presses and key presses inside a chat pane go to that pane first.
 bool TfrmRoom::RouteMessage(MSG& msg) {
   if (msg.message != WM_RBUTTONDOWN && msg.message != WM_KEYDOWN) return false;
+  if (edtChat && edtChat->hwnd() && (msg.hwnd == edtChat->hwnd() || IsChild(edtChat->hwnd(), msg.hwnd))) {
+    bool handled = false;
+    try {
+      edtChat->HandleMessage(msg, handled);
+    } catch (...) {
+      handled = false;
+    }
+    return handled;
+  }
   for (THtmlChatView* view : {hcvPrivate, hcvPublic, ChatHorn}) {
     if (!view || !view->hwnd() || (msg.hwnd != view->hwnd() && !IsChild(view->hwnd(), msg.hwnd))) continue;
     bool handled = false;

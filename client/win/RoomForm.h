@@ -12,6 +12,7 @@
 #include "client/GiftStatistic.h"
 #include "client/RoomLifecycle.h"
 #include "client/win/HallForm.h"
+#include "client/win/HtmlChatEdit.h"
 #include "client/win/HtmlChatView.h"
 #include "client/win/UserListPanel.h"
 #include "shared/ClientViewSinkInf.h"
@@ -74,7 +75,7 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   THtmlChatView* ChatHorn;
   THtmlChatView* hcvPublic;
   THtmlChatView* hcvPrivate;
-  ui::Edit* edtChat;
+  THtmlChatEdit* edtChat;
   ui::Button* btnSendMsg;
   ui::Timer tmrReConnect{15000, false};
 
