@@ -23,6 +23,37 @@ std::vector<StripCell> StripCells(int width, int height, int cellWidth, int cell
   return cells;
 }
 
+std::vector<std::vector<std::uint32_t>> CutStripCells(const std::vector<std::uint32_t>& pixels, int width, int height,
+                                                      int cellWidth, int cellHeight) {
+  std::vector<std::vector<std::uint32_t>> out;
+  if (width <= 0 || height <= 0 ||
+      pixels.size() != static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height))
+    return out;
+  const auto cells = StripCells(width, height, cellWidth, cellHeight);
+  out.reserve(cells.size());
+  const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; };
+  for (const auto& cell : cells) {
+    const std::uint32_t key = at(cell.keyX, cell.keyY) & 0xFFFFFFu;
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(cellWidth) * cellHeight);
+    for (int y = 0; y < cellHeight; ++y)
+      for (int x = 0; x < cellWidth; ++x) {
+        const std::uint32_t p = at(cell.x + x, cell.y + y) & 0xFFFFFFu;
+        px[static_cast<std::size_t>(y) * cellWidth + x] = p == key ? 0 : (p | 0xFF000000u);
+      }
+    out.push_back(std::move(px));
+  }
+  return out;
+}
+
+PictureKind PictureKindOf(std::string_view bytes) {
+  const auto starts = [&](std::string_view sig) { return bytes.substr(0, sig.size()) == sig; };
+  if (starts("BM") && bytes.size() >= 14 + 12) return PictureKind::Bitmap;  // file header + core header
+  if (starts("\xFF\xD8\xFF")) return PictureKind::Jpeg;
+  if (starts("GIF87a") || starts("GIF89a")) return PictureKind::Gif;
+  if (starts(std::string_view("\x89PNG\r\n\x1A\n", 8))) return PictureKind::Png;
+  return PictureKind::None;
+}
+
 int FaceListIndex(std::int32_t face, int faceListCount) {
   return face >= 0 && face < faceListCount ? static_cast<int>(face) : -1;
 }
