@@ -23,14 +23,6 @@ bool IsAbsolute(const std::wstring& path) {
   return path.size() >= 3 && path[0] == L'\\' && path[1] == L'\\';
 }
 
-bool LoadPictureOfKind(ui::Picture& picture, const std::string& bytes, PictureKind kind) {
-  if (PictureKindOf(bytes) != kind) {
-    picture.Clear();
-    return false;
-  }
-  return picture.LoadFromBytes(bytes);
-}
-
 }  // namespace
 
 bool ReadModuleResource(HMODULE module, const char* name, const char* type, std::string& bytes) {
@@ -82,33 +74,43 @@ bool TResDLL::OpenResource(const char* name, const char* type, std::string& byte
   return ReadModuleResource(module_, name, type, bytes);
 }
 
-bool TResDLL::LoadJpeg(ui::Picture& picture, const char* name, const char* type) {
+// A picture of that kind from the resource; a failure leaves the picture blank.
+bool TResDLL::LoadPictureOfKind(ui::Picture& picture, const char* name, const char* type, int kind) {
   std::string bytes;
-  if (!OpenResource(name, type, bytes)) return false;
-  return LoadPictureOfKind(picture, bytes, PictureKind::Jpeg);
+  if (!OpenResource(name, type, bytes) || PictureKindOf(bytes) != static_cast<PictureKind>(kind)) {
+    picture.Clear();
+    return false;
+  }
+  return picture.LoadFromBytes(bytes);
+}
+
+bool TResDLL::LoadJpeg(ui::Picture& picture, const char* name, const char* type) {
+  return LoadPictureOfKind(picture, name, type, static_cast<int>(PictureKind::Jpeg));
 }
 
 bool TResDLL::LoadJpeg(ui::Image& image, const char* name, const char* type) {
   std::string bytes;
-  if (!OpenResource(name, type, bytes) || PictureKindOf(bytes) != PictureKind::Jpeg) return false;
+  if (!OpenResource(name, type, bytes) || PictureKindOf(bytes) != PictureKind::Jpeg) {
+    image.LoadPicture(std::string());  // blank
+    return false;
+  }
   return image.LoadPicture(bytes);
 }
 
 bool TResDLL::LoadBitmap(ui::Picture& bitmap, const char* name, const char* type) {
-  std::string bytes;
-  if (!OpenResource(name, type, bytes)) return false;
-  return LoadPictureOfKind(bitmap, bytes, PictureKind::Bitmap);
+  return LoadPictureOfKind(bitmap, name, type, static_cast<int>(PictureKind::Bitmap));
 }
 
 bool TResDLL::LoadGif(ui::Picture& gif, const char* name, const char* type) {
-  std::string bytes;
-  if (!OpenResource(name, type, bytes)) return false;
-  return LoadPictureOfKind(gif, bytes, PictureKind::Gif);
+  return LoadPictureOfKind(gif, name, type, static_cast<int>(PictureKind::Gif));
 }
 
 bool TResDLL::LoadGif(ui::Image& image, const char* name, const char* type) {
   std::string bytes;
-  if (!OpenResource(name, type, bytes) || PictureKindOf(bytes) != PictureKind::Gif) return false;
+  if (!OpenResource(name, type, bytes) || PictureKindOf(bytes) != PictureKind::Gif) {
+    image.LoadPicture(std::string());  // blank
+    return false;
+  }
   return image.LoadPicture(bytes);
 }
 

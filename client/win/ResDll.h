@@ -38,6 +38,8 @@ class TResDLL {
 
   // Load, then the resource's bytes; false without library or resource.
   bool OpenResource(const char* name, const char* type, std::string& bytes);
+  // Pictures: false without library or resource, or when the resource holds another kind of
+  // picture or one that does not decode; the picture or image is then blank.
   bool LoadJpeg(ui::Image& image, const char* name, const char* type = "JPG");
   bool LoadJpeg(ui::Picture& picture, const char* name, const char* type = "JPG");
   bool LoadBitmap(ui::Picture& bitmap, const char* name, const char* type = "BMP");
@@ -47,6 +49,7 @@ class TResDLL {
   int LoadImageStrip(ui::ImageList& list, const char* name, const char* type = "BMP");
 
  private:
+  bool LoadPictureOfKind(ui::Picture& picture, const char* name, const char* type, int kind);
   std::string path_;
   HMODULE module_ = nullptr;
 };

@@ -18,6 +18,7 @@
 #include "tests/support/LogCapture.h"
 #include "ui/win/Application.h"
 #include "ui/win/Form.h"
+#include "ui/win/Image.h"
 #include "ui/win/Panel.h"
 #include "ui/win/Snapshot.h"
 
@@ -153,7 +154,7 @@ TEST(ArtPackLibrary, LoadersAnswerFalseWithoutTheLibraryAndPickItUpOnceItAppears
   EXPECT_EQ(library.LoadImageStrip(strip, "UserLevel"), 40);
   // A resource it lacks, or one of another kind than asked for.
   EXPECT_FALSE(library.LoadGif(gif, "noSuchPicture"));
-  EXPECT_TRUE(gif.empty() || gif.frameCount() == 8u);
+  EXPECT_TRUE(gif.empty());
   EXPECT_FALSE(library.LoadJpeg(jpeg, "gifDownLoad", "GIF"));
   EXPECT_FALSE(library.LoadGif(gif, "UserLevel", "BMP"));
 
@@ -261,10 +262,23 @@ TEST_F(DataModuleTest, FillsTheSharedListsFromTheLibraryAndTheProgram) {
 
   auto* form = new ui::Form;
   form->SetCaption("资源");
-  form->SetClientSize(530, 560);
+  form->SetClientSize(530, 580);
   auto* panel = new ListsPanel(form, art);
-  panel->SetBounds(0, 0, 530, 560);
+  panel->SetBounds(0, 0, 530, 580);
   panel->SetColor(RGB(236, 240, 246));
+  // Picture controls: a JPEG and an animated GIF; a failed load blanks the control.
+  auto* hint = new ui::Image(panel);
+  hint->SetBounds(224, 470, 300, 100);
+  auto* wait = new ui::Image(panel);
+  wait->SetBounds(100, 470, 120, 90);
+  wait->SetStretch(true);
+  EXPECT_TRUE(art.resDll->LoadGif(*hint, "gifDownLoad"));
+  EXPECT_FALSE(art.resDll->LoadGif(*hint, "loginhint", "JPG"));
+  EXPECT_TRUE(hint->picture().empty());
+  EXPECT_TRUE(art.resDll->LoadJpeg(*hint, "loginhint"));
+  EXPECT_EQ(hint->picture().width(), 300);
+  EXPECT_TRUE(art.resDll->LoadGif(*wait, "gifVideoWait"));
+  EXPECT_EQ(wait->picture().frameCount(), 12u);
   form->Show();
   app.ProcessMessages();
   EXPECT_TRUE(ui::SnapshotWindow(*form, "artpack_lists"));
