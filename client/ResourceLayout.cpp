@@ -31,14 +31,19 @@ std::vector<std::vector<std::uint32_t>> CutStripCells(const std::vector<std::uin
     return out;
   const auto cells = StripCells(width, height, cellWidth, cellHeight);
   out.reserve(cells.size());
-  const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x]; };
+  // A strip narrower (or lower) than a cell still gives cells in the other direction: the part of
+  // such a cell outside the strip is transparent, and when that part holds its bottom-left pixel,
+  // the key is that transparent pixel and no pixel of the strip matches it.
+  const auto inside = [&](int x, int y) { return x < width && y < height; };
+  const auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFFu; };
   for (const auto& cell : cells) {
-    const std::uint32_t key = at(cell.keyX, cell.keyY) & 0xFFFFFFu;
-    std::vector<std::uint32_t> px(static_cast<std::size_t>(cellWidth) * cellHeight);
-    for (int y = 0; y < cellHeight; ++y)
-      for (int x = 0; x < cellWidth; ++x) {
-        const std::uint32_t p = at(cell.x + x, cell.y + y) & 0xFFFFFFu;
-        px[static_cast<std::size_t>(y) * cellWidth + x] = p == key ? 0 : (p | 0xFF000000u);
+    const bool keyed = inside(cell.keyX, cell.keyY);
+    const std::uint32_t key = keyed ? at(cell.keyX, cell.keyY) : 0;
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(cellWidth) * cellHeight, 0);
+    for (int y = 0; y < cellHeight && cell.y + y < height; ++y)
+      for (int x = 0; x < cellWidth && cell.x + x < width; ++x) {
+        const std::uint32_t p = at(cell.x + x, cell.y + y);
+        px[static_cast<std::size_t>(y) * cellWidth + x] = keyed && p == key ? 0 : (p | 0xFF000000u);
       }
     out.push_back(std::move(px));
   }

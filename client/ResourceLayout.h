@@ -20,7 +20,9 @@ std::vector<StripCell> StripCells(int width, int height, int cellWidth, int cell
 
 // The cells of a strip of width x height pixels (0xAARRGGBB, top-down), row by row as StripCells
 // gives them: in each cell the pixels of its key colour (the RGB of its bottom-left pixel) become
-// transparent (0) and every other pixel opaque. Empty when the pixel count does not match the size.
+// transparent (0) and every other pixel opaque. The part of a cell beyond the strip (a strip narrower
+// or lower than a cell still gives cells in the other direction) is transparent, and a cell whose
+// bottom-left pixel lies there keys nothing. Empty when the pixel count does not match the size.
 std::vector<std::vector<std::uint32_t>> CutStripCells(const std::vector<std::uint32_t>& pixels, int width, int height,
                                                       int cellWidth, int cellHeight);
 

@@ -48,6 +48,16 @@ TEST(ResourceLayout, CutCellsKeyTheirOwnBottomLeftColour) {
   const auto down = CutStripCells({R, R, B, B}, 1, 4, 1, 2);
   ASSERT_EQ(down.size(), 2u);
   EXPECT_EQ(down[1], (std::vector<std::uint32_t>{0, 0}));
+  // A strip narrower than its cells, two cells down: the cells' right part is transparent; lower
+  // than its cells, two across: their bottom row is, and nothing of the strip is keyed.
+  const auto narrow = CutStripCells({R, B, G, R}, 1, 4, 2, 2);
+  ASSERT_EQ(narrow.size(), 2u);
+  EXPECT_EQ(narrow[0], (std::vector<std::uint32_t>{R, 0, 0, 0}));
+  EXPECT_EQ(narrow[1], (std::vector<std::uint32_t>{0xFF00FF00, 0, 0, 0}));
+  const auto low = CutStripCells({R, R, B, B}, 4, 1, 2, 2);
+  ASSERT_EQ(low.size(), 2u);
+  EXPECT_EQ(low[0], (std::vector<std::uint32_t>{R, R, 0, 0}));
+  EXPECT_EQ(low[1], (std::vector<std::uint32_t>{B, B, 0, 0}));
   // A pixel count that does not match the size, a single cell or a size not a multiple: nothing.
   EXPECT_TRUE(CutStripCells({R, R, R}, 4, 1, 2, 1).empty());
   EXPECT_TRUE(CutStripCells({R, R, R, R}, 2, 2, 2, 2).empty());
