@@ -61,6 +61,13 @@ class TgArtPack {
   TDirtyWords dirtyWords;        // programDir + "Filter.txt"
   TSealTable seals;              // filled by the first room window, pictures into PngSeal and imgSeal
 
+  // The shared image lists. Cells of our ArtPack.dll (artpack/res/draw-pictures.sh):
+  //   imgLstUserOrder  0..38 level pictures, 39 the marker flag (UserLevel), 40 empty, 41 camera,
+  //                    42..45 mic types 1..4, 46 speaker, 47..166 thirty badges of four animation
+  //                    frames each (47, 51, ... 163), 167 empty (UserOrder): 168 cells
+  //   imgLstMicro      0 off, 1..4 mic types
+  //   imgLstNavigation 8 tiles (a navigation entry's image ID - 1)
+  //   FaceList         0..13 the stored faces, 14..23 UserHead (a login reply's face index)
   ui::ImageList imgLstUserOrder{16, 16};   // UserLevel, then UserOrder
   ui::ImageList FaceList{59, 59};          // the 14 stored faces, then UserHead
   ui::ImageList imgLstMicro{16, 16};       // MicroType

@@ -320,6 +320,9 @@ TEST_F(DataModuleTest, ErrorsOfTheApplicationsHandlersGoToTheLog) {
   test::LogCapture log;
   {
     TgArtPack art(ExeFolder());
+    ASSERT_TRUE(app.OnException);  // the data module's handler, not the application's default
+    app.OnException("direct report");
+    EXPECT_TRUE(log.Contains("direct report"));
     ui::GuardedVoid("a handler", [] { throw std::runtime_error("broken handler"); });
     EXPECT_TRUE(log.Contains("broken handler"));
   }
