@@ -52,6 +52,12 @@ int ImageList::AddStrip(const std::string& bytes, COLORREF keyColor) {
   return n;
 }
 
+int ImageList::AddCell(std::vector<std::uint32_t> pixels) {
+  if (cellW_ <= 0 || cellH_ <= 0 || pixels.size() != static_cast<size_t>(cellW_) * static_cast<size_t>(cellH_)) return -1;
+  cells_.push_back(std::move(pixels));
+  return count() - 1;
+}
+
 const std::vector<std::uint32_t>& ImageList::Cell(int index) const {
   static const std::vector<std::uint32_t> none;
   return index >= 0 && index < count() ? cells_[static_cast<size_t>(index)] : none;

@@ -21,6 +21,9 @@ class ImageList {
   // Adds the cells of a picture (left to right); keyColor CLR_DEFAULT takes the bottom-left pixel of
   // a BMP, CLR_NONE keeps every pixel. Returns the number of cells added (0 for a bad picture).
   int AddStrip(const std::string& bytes, COLORREF keyColor = CLR_DEFAULT);
+  // Adds one cell of cellWidth x cellHeight 32-bit premultiplied pixels, top-down; its index, or -1
+  // when the pixel count does not fit the cell size.
+  int AddCell(std::vector<std::uint32_t> pixels);
   int count() const { return static_cast<int>(cells_.size()); }
   int cellWidth() const { return cellW_; }
   int cellHeight() const { return cellH_; }
