@@ -3,6 +3,8 @@
 #include "shared/win/WinUtils.h"  // winsock2.h before windows.h
 
 #include <gtest/gtest.h>
+
+#include <cctype>
 #include <windows.h>
 
 #include <cstdint>
@@ -114,8 +116,10 @@ TEST(ArtPackLibrary, HoldsEveryResourceWithItsKindAndSize) {
     SCOPED_TRACE(page);
     std::string bytes;
     ASSERT_TRUE(library.OpenResource(page, "html", bytes));
-    EXPECT_NE(bytes.find("<body"), std::string::npos);
-    EXPECT_NE(bytes.find("</html>"), std::string::npos);
+    std::string lower = bytes;
+    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    EXPECT_NE(lower.find("<body"), std::string::npos);
+    EXPECT_NE(lower.find("</html>"), std::string::npos);
     EXPECT_TRUE(library.OpenResource(page, "HTML", bytes));
     EXPECT_EQ(FindResourceA(library.Handle(), page, MAKEINTRESOURCEA(23)), nullptr);
   }
