@@ -119,6 +119,10 @@ void PostClick(ui::Application& app, const ui::Control& c, int x, int y, UINT bu
 }
 
 void PostMove(ui::Application& app, const ui::Control& c, int x, int y) {
+  // The real cursor goes there too, or the grid's leave tracking would report the mouse gone.
+  POINT p{x, y};
+  ClientToScreen(c.hwnd(), &p);
+  SetCursorPos(p.x, p.y);
   PostMessageW(c.hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
   Settle(app);
 }
