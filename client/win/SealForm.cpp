@@ -2,6 +2,8 @@
 
 #include "client/win/SealForm.h"
 
+#include <algorithm>
+
 namespace rk {
 
 void CentreOnOwnerWindow(ui::Form& form) {
@@ -14,8 +16,14 @@ void CentreOnOwnerWindow(ui::Form& form) {
   GetWindowRect(owner, &o);
   GetWindowRect(form.hwnd(), &r);
   const int w = r.right - r.left, h = r.bottom - r.top;
-  SetWindowPos(form.hwnd(), nullptr, o.left + (o.right - o.left - w) / 2, o.top + (o.bottom - o.top - h) / 2, 0, 0,
-               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  int x = o.left + (o.right - o.left - w) / 2, y = o.top + (o.bottom - o.top - h) / 2;
+  // Kept on the owner's monitor, whole where it fits.
+  MONITORINFO mi{sizeof mi};
+  if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &mi)) {
+    x = std::max(std::min(x, static_cast<int>(mi.rcWork.right) - w), static_cast<int>(mi.rcWork.left));
+    y = std::max(std::min(y, static_cast<int>(mi.rcWork.bottom) - h), static_cast<int>(mi.rcWork.top));
+  }
+  SetWindowPos(form.hwnd(), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 TfrmSeal::TfrmSeal(ui::Form* owner, HWND ownerWindow, const TSealTable& table, const ui::ImageList* pictures)
