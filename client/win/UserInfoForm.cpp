@@ -2,6 +2,7 @@
 
 #include "client/win/UserInfoForm.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace rk {
@@ -69,7 +70,10 @@ TfrmUserInfo::TfrmUserInfo(ui::Form* owner, const ui::ImageList* faces) : ui::Fo
   faceLabel->SetBounds(362, 22, 40, 16);
   Image1 = new FaceBox(this, faces_, fields_.face);
   Image1->Name = "Image1";
-  Image1->SetBounds(362, 42, 76, 76);
+  // Sized to one face (and its edge); the face list's cells are all alike.
+  const int fw = faces_ && faces_->cellWidth() > 0 ? std::min(faces_->cellWidth(), 80) : 48;
+  const int fh = faces_ && faces_->cellHeight() > 0 ? std::min(faces_->cellHeight(), 80) : 48;
+  Image1->SetBounds(362, 42, fw + 4, fh + 4);
   btnOK = Make<ui::Button>(this, "btnOK", "关闭");
   btnOK->SetBounds(358, 134, 84, 26);
   btnOK->OnClick = [this] {
