@@ -6,7 +6,9 @@
 #include <set>
 #include <utility>
 
+#include "client/RoomTools.h"
 #include "shared/DelphiFormat.h"
+#include "ui/win/Answers.h"
 
 namespace rk {
 
@@ -281,6 +283,16 @@ void TfrmRoomInfo::Open(const RoomRecord& room, const RoomNotices& notices, std:
   ToControls();
   pcRoomManage->SetActivePage(0);
   Show();
+}
+
+bool TfrmRoomInfo::OpenChecked(const RoomRecord& room, const RoomNotices& notices, std::int32_t vip,
+                               std::int16_t rights) {
+  if (!RoomSettingsAllowed(rights)) {
+    ui::Answers().MessageBox(ownerWindow(), RoomSettingsRefusal(), "提示", MB_ICONERROR, MB_OK);
+    return false;
+  }
+  Open(room, notices, vip, rights);
+  return true;
 }
 
 void TfrmRoomInfo::btnOKClick() {

@@ -60,6 +60,9 @@ class TfrmRoomInfo : public ui::Form {
 
   // Copies the records, fills the controls, applies the rights and shows the dialog (not modal).
   void Open(const RoomRecord& room, const RoomNotices& notices, std::int32_t vip, std::int32_t role);
+  // The room window's "室主" button: rights below 49 get the refusal box (owned by the room window)
+  // and nothing opens; otherwise Open. True when the dialog opened.
+  bool OpenChecked(const RoomRecord& room, const RoomNotices& notices, std::int32_t vip, std::int16_t rights);
   const TRoomSettingsModel& model() const { return model_; }
 
   void btnOKClick();

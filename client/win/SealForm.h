@@ -18,7 +18,8 @@ namespace rk {
 
 class TfrmSeal : public ui::Form {
  public:
-  // table and pictures (the seals' list pictures, by each seal's own index) must outlive the picker.
+  // table and pictures (the seals' list pictures, by each seal's own index) must outlive the picker
+  // and stay unchanged: its pages point at the table's records.
   TfrmSeal(ui::Form* owner, HWND ownerWindow, const TSealTable& table, const ui::ImageList* pictures);
 
   ui::PageControl* bsSkinPageControl1;

@@ -91,8 +91,8 @@ TfrmWorldGiftProp::TfrmWorldGiftProp(ui::Form* owner, HWND ownerWindow, CatalogS
 }
 
 void TfrmWorldGiftProp::FillGifts() {
+  lvGift->Clear();  // before the catalogue its items point into may go
   catalog_ = source_ ? source_() : nullptr;
-  lvGift->Clear();
   if (!catalog_) return;
   imgLst_.Build(*catalog_);
   for (const WorldGiftItem& it : WorldGiftItems(*catalog_))

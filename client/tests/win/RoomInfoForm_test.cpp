@@ -211,6 +211,26 @@ TEST_F(RoomInfoTest, RightsDisableFieldsAndOnlyTheTopRightEnablesTheOwner) {
   EXPECT_FALSE(fresh.edtRoomOwner[0]->enabled());  // still disabled from the first opening
 }
 
+TEST_F(RoomInfoTest, UsersBelowTheOwnerSideAreRefused) {
+  EXPECT_FALSE(dlg->OpenChecked(room, notices, 1010, 48));
+  EXPECT_EQ(answers.log, (std::vector<std::string>{"MessageBox|提示|您不是本房间房主，不能查看房间信息！"}));
+  EXPECT_FALSE(IsWindowVisible(dlg->hwnd()));
+  EXPECT_TRUE(dlg->OpenChecked(room, notices, 1010, 49));
+  EXPECT_TRUE(IsWindowVisible(dlg->hwnd()));
+  EXPECT_EQ(answers.log.size(), 1u);
+  EXPECT_TRUE(engine.calls.empty());
+}
+
+TEST_F(RoomInfoTest, TheNameKeepsFiftyBytesOfWholeCharacters) {
+  Open();
+  dlg->editRoomName->SetText(std::string(49, 'n') + "明");  // 51 bytes
+  EXPECT_EQ(dlg->editRoomName->Text(), std::string(49, 'n'));
+  dlg->btnSetRoomName->Click();
+  EXPECT_EQ(applied.roomName.Get(), std::string(49, 'n'));
+  dlg->edtPwd->SetText(std::string(40, 'p'));
+  EXPECT_EQ(dlg->edtPwd->Text(), std::string(33, 'p'));
+}
+
 TEST_F(RoomInfoTest, EscAndTheCloseBoxSendNothing) {
   for (int way = 0; way < 2; ++way) {
     Open();
