@@ -87,7 +87,8 @@ void TfrmSeal::Hover(int page, int x, int y) {
   }
   POINT p{x, y};
   ClientToScreen(grid->hwnd(), &p);
-  hint_.ShowAt(p.x, p.y + win::CursorHeight(), SealHint(*reinterpret_cast<const TSealRecord*>(grid->ItemData(item))));
+  hintText_ = SealHint(*reinterpret_cast<const TSealRecord*>(grid->ItemData(item)));
+  hint_.ShowAt(p.x, p.y + win::CursorHeight(), hintText_);
 }
 
 }  // namespace rk

@@ -30,6 +30,7 @@ class TfrmSeal : public ui::Form {
   void SetTarget(std::int32_t userId, const std::string& name) { model_.SetTarget(userId, name); }
   const TSealPickerModel& model() const { return model_; }
   bool hintShown() const { return hint_.shown(); }
+  const std::string& hintText() const { return hintText_; }  // the last hint shown
 
  protected:
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
@@ -40,6 +41,7 @@ class TfrmSeal : public ui::Form {
   TSealPickerModel model_;
   const ui::ImageList* pictures_;
   ui::HintWindow hint_;
+  std::string hintText_;
 };
 
 // Places a form centred over its owner window (or the screen without one).

@@ -122,7 +122,8 @@ void TfrmWorldGiftProp::ShowHint(int x, int y) {
   }
   POINT p{x, y};
   ClientToScreen(lvGift->hwnd(), &p);
-  hint_.ShowAt(p.x, p.y + win::CursorHeight(), GiftListHint(*reinterpret_cast<const GiftInfo*>(lvGift->ItemData(i))));
+  hintText_ = GiftListHint(*reinterpret_cast<const GiftInfo*>(lvGift->ItemData(i)));
+  hint_.ShowAt(p.x, p.y + win::CursorHeight(), hintText_);
 }
 
 bool TfrmWorldGiftProp::DrawItem(HDC dc, int index, const RECT& cell, bool selected) {

@@ -43,6 +43,7 @@ class TfrmWorldGiftProp : public ui::Form {
   std::int32_t target() const { return target_; }
   const GiftInfo* SelectedGift() const;
   bool hintShown() const { return hint_.shown(); }
+  const std::string& hintText() const { return hintText_; }  // the last hint shown
 
   void btnOKClick();
 
@@ -54,6 +55,7 @@ class TfrmWorldGiftProp : public ui::Form {
   std::shared_ptr<const GiftCatalog> catalog_;
   TGiftPictureList imgLst_;
   ui::HintWindow hint_;
+  std::string hintText_;
   std::int32_t target_ = 0;
 };
 

@@ -120,6 +120,7 @@ TEST_F(SealTest, OnlyALeftPressAloneOnASealStamps) {
   POINT pig = Centre(dlg->lists[2], 0);
   test::PostMove(app, *dlg->lists[2], pig.x, pig.y);
   EXPECT_TRUE(dlg->hintShown());
+  EXPECT_EQ(dlg->hintText(), "猪头(全区),价格:500金币,时效: 10分钟");
   dlg->bsSkinPageControl1->SetActivePage(0);
   test::Settle(app);
   test::PostMove(app, *g, first.x, first.y);

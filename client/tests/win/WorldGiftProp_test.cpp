@@ -81,6 +81,7 @@ TEST_F(WorldGiftTest, ClicksSelectAndHintsFollowTheMouse) {
   EXPECT_EQ(dlg->SelectedGift(), &catalog->gifts[3]);
   test::PostMove(app, *dlg->lvGift, c.x, c.y);
   EXPECT_TRUE(dlg->hintShown());
+  EXPECT_EQ(dlg->hintText(), "钻石戒指,价格:9999币");
   ui::SnapshotWindow(*dlg, "world_gift");
   RECT r = dlg->lvGift->ItemRect(4);
   test::PostMove(app, *dlg->lvGift, r.right + 5, r.top + 5);  // beyond the last gift
