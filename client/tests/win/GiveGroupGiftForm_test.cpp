@@ -170,6 +170,33 @@ TEST_F(GroupGiftTest, QuickSelectionsAndTheTotal) {
   EXPECT_EQ(dlg->lblGiftValue->Text(), "0");
   TypeCount(L"999999");
   EXPECT_EQ(dlg->lblGiftValue->Text(), "29999970");  // 64-bit
+
+  // Rows alternate white and light grey; the selected one (the last pressed) is light blue.
+  UpdateWindow(dlg->lvUserList->hwnd());
+  HDC dc = GetDC(dlg->lvUserList->hwnd());
+  auto back = [&](int row) {
+    RECT r = dlg->lvUserList->RowRect(row);
+    return GetPixel(dc, 210, r.top + 2);
+  };
+  EXPECT_EQ(back(0), RGB(255, 255, 255));
+  EXPECT_EQ(back(1), static_cast<COLORREF>(15395562));
+  EXPECT_EQ(back(2), RGB(255, 255, 255));
+  EXPECT_EQ(back(5), static_cast<COLORREF>(16310705));
+  // Nick colours: red from rights 30 on, black for 70 and below 30, green for a hidden user.
+  auto inks = [&](int row, COLORREF ink) {
+    RECT r = dlg->lvUserList->RowRect(row);
+    for (int y = r.top; y < r.bottom; ++y)
+      for (int x = 42; x < 140; ++x)
+        if (GetPixel(dc, x, y) == ink) return true;
+    return false;
+  };
+  EXPECT_TRUE(inks(0, RGB(255, 0, 0)));       // rights 50
+  EXPECT_TRUE(inks(3, 3643906));              // hidden, rights 70
+  EXPECT_FALSE(inks(3, RGB(255, 0, 0)));
+  EXPECT_TRUE(inks(4, RGB(0, 0, 0)));         // rights 70
+  EXPECT_FALSE(inks(4, RGB(255, 0, 0)));
+  EXPECT_TRUE(inks(2, RGB(0, 0, 0)));         // rights 29
+  ReleaseDC(dlg->lvUserList->hwnd(), dc);
   ui::SnapshotWindow(*dlg, "group_gift");
 }
 
