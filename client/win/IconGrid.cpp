@@ -73,6 +73,14 @@ void IconGrid::ScrollTo(int y) {
   Invalidate();
 }
 
+void IconGrid::ScrollIntoView(int index) {
+  RECT rc;
+  GetClientRect(hwnd_, &rc);
+  const RECT r = ItemRect(index);
+  if (r.top < 0) ScrollTo(scrollY_ + r.top);
+  else if (r.bottom > rc.bottom) ScrollTo(scrollY_ + (r.bottom - rc.bottom));
+}
+
 LRESULT IconGrid::Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
   switch (msg) {
     case WM_SIZE:
@@ -125,6 +133,29 @@ LRESULT IconGrid::Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
       ScrollTo(scrollY_ - GET_WHEEL_DELTA_WPARAM(wp) / WHEEL_DELTA * spacingY_);
       handled = true;
       return 0;
+    case WM_KEYDOWN: {
+      // Arrows, Home and End move the selection as in the system's icon view.
+      const int cols = Layout().Columns(), last = count() - 1;
+      int to = selected_ < 0 ? 0 : selected_;
+      switch (wp) {
+        case VK_LEFT: to -= 1; break;
+        case VK_RIGHT: to += 1; break;
+        case VK_UP: to -= cols; break;
+        case VK_DOWN: to += cols; break;
+        case VK_HOME: to = 0; break;
+        case VK_END: to = last; break;
+        default: return ui::Control::Handle(msg, wp, lp, handled);
+      }
+      handled = true;
+      if (last < 0) return 0;
+      to = std::clamp(to, 0, last);
+      if (to != selected_) {
+        SetSelected(to);
+        ScrollIntoView(to);
+        if (OnSelect) OnSelect(to);
+      }
+      return 0;
+    }
     case WM_GETDLGCODE:
       handled = true;
       return DLGC_WANTARROWS;

@@ -39,7 +39,7 @@ class IconGrid : public ui::Control {
   std::function<void(int x, int y, int button, unsigned keys)> OnPress;
   std::function<void(int x, int y)> OnHover;  // mouse moves over the grid
   std::function<void()> OnLeave;              // the mouse left the grid
-  std::function<void(int index)> OnSelect;    // the selection moved by a press
+  std::function<void(int index)> OnSelect;    // the selection moved by a press or a key
 
  protected:
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
@@ -54,6 +54,7 @@ class IconGrid : public ui::Control {
   IconGridLayout Layout() const;
   void UpdateScroll();
   void ScrollTo(int y);
+  void ScrollIntoView(int index);
   std::vector<Item> items_;
   int spacingX_ = 43, spacingY_ = 54, scrollY_ = 0, selected_ = -1, pictureW_ = 0;
   bool tracking_ = false;

@@ -29,14 +29,14 @@ class PictureFolder {
   std::vector<std::string> files_, folders_;
 };
 
-struct GiftSpec {
+struct GiftDef {
   std::int16_t id, group, type;
   const char* name;
   std::int32_t value;
   bool picture = true;
 };
 // A catalogue of the given gifts; pictures "GiftItem\%3d.bmp" are written for those that have one.
-std::shared_ptr<const GiftCatalog> MakeCatalog(PictureFolder& folder, const std::vector<GiftSpec>& gifts);
+std::shared_ptr<const GiftCatalog> MakeCatalog(PictureFolder& folder, const std::vector<GiftDef>& gifts);
 
 // Handles messages until done() holds; false after ceilingMs.
 bool PumpUntil(ui::Application& app, const std::function<bool()>& done, DWORD ceilingMs = 5000);

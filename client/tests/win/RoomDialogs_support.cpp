@@ -71,7 +71,7 @@ void PictureFolder::Write(const std::string& relative, const std::string& bytes)
   files_.push_back(full);
 }
 
-std::shared_ptr<const GiftCatalog> MakeCatalog(PictureFolder& folder, const std::vector<GiftSpec>& gifts) {
+std::shared_ptr<const GiftCatalog> MakeCatalog(PictureFolder& folder, const std::vector<GiftDef>& gifts) {
   auto c = std::make_shared<GiftCatalog>();
   static const COLORREF kColours[] = {RGB(230, 60, 60), RGB(60, 160, 60), RGB(60, 90, 220), RGB(220, 170, 40),
                                       RGB(170, 60, 200)};

@@ -90,6 +90,14 @@ TEST_F(WorldGiftTest, ClicksSelectAndHintsFollowTheMouse) {
   EXPECT_EQ(dlg->SelectedGift(), &catalog->gifts[3]);
   test::PostMove(app, *dlg->lvGift, c.x, c.y);
   EXPECT_TRUE(dlg->hintShown());
+  // Arrow keys move the choice as well.
+  dlg->lvGift->SetFocus();
+  for (WPARAM key : {VK_RIGHT, VK_LEFT, VK_LEFT}) PostMessageW(dlg->lvGift->hwnd(), WM_KEYDOWN, key, 1);
+  test::Settle(app);
+  EXPECT_EQ(dlg->SelectedGift(), &catalog->gifts[2]);
+  PostMessageW(dlg->lvGift->hwnd(), WM_KEYDOWN, VK_END, 1);
+  test::Settle(app);
+  EXPECT_EQ(dlg->SelectedGift(), &catalog->gifts[4]);
   PostMessageW(dlg->lvGift->hwnd(), WM_MOUSELEAVE, 0, 0);
   test::Settle(app);
   EXPECT_FALSE(dlg->hintShown());
