@@ -6,6 +6,7 @@
 #include "client/Navigation.h"
 #include "client/win/HideLogonForm.h"
 #include "client/win/LoginHintForm.h"
+#include "client/win/NavigateList.h"
 #include "client/win/NetChooseForm.h"
 #include "shared/ConstUtils.h"
 #include "shared/Debug.h"
@@ -241,6 +242,12 @@ void TfrmHall::FormCreate() {
     if (link()->SetEventSink(sink_.get()) != S_OK) WriteLog("hall: the link refused the event sink");
   }
 
+  if (env_.navigation) {
+    navigate_ = std::make_unique<TNavigateManager>(*lstNavigate, *lbCount);
+    navigate_->OnOpen = [this](const std::string& url) { wbHall->Navigate(url); };
+  }
+  if (env_.navigationPictures) lstNavigate->SetImages(env_.navigationPictures);
+
   catalogues_ = std::thread([this] { LoadGiftCatalogs(); });
   SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -261,6 +268,7 @@ void TfrmHall::WaitCatalogues() {
 
 void TfrmHall::FormShow() {
   if (!loginHint_) loginHint_ = new TfrmLoginHint(*this, env_.loginHintPicture);
+  if (navigate_) navigate_->Start();
   edtSearch->SetText(kSearchPlaceholder);
   edtSearch->SetTextColor(kPlaceholderColor);
   edtSearch->Tag = 0;
@@ -270,6 +278,7 @@ void TfrmHall::FormDestroy() {
   if (destroyed_) return;
   destroyed_ = true;
   WaitCatalogues();  // the catalogues outlive the hall, but its thread must not outlive them
+  navigate_.reset();  // returns promptly, even during a fetch
   ReleaseUserMutex();
   if (IWireLink* l = link()) {
     l->SetEventSink(nullptr);  // no callback reaches a half-destroyed hall
@@ -292,6 +301,7 @@ void TfrmHall::LoggedIn(const hall::HallLoginView& view) {
   lbGiftScore->SetText(std::to_string(view.points));
   lbLevel->SetText(view.levelLabel);
   imgHead->SetFace(env_.faces, env_.faces ? view.face : -1);
+  if (navigate_) navigate_->SetIdentity(view.userId, PasswordMd5());
   if (!view.hallPage.empty()) wbHall->Navigate(view.hallPage);
 }
 

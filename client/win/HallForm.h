@@ -28,6 +28,7 @@
 namespace rk {
 
 class TGiftInfoManager;
+class TNavigateManager;
 class TfrmNetChoose;
 
 class TfrmHideLogon;
@@ -76,6 +77,8 @@ struct HallEnv {
   TGiftInfoManager* worldGifts = nullptr;
   ui::ImageList* faces = nullptr;  // face pictures by face number; none: no face is drawn
   std::string loginHintPicture;    // background of the room creation hint
+  ui::ImageList* navigationPictures = nullptr;  // the navigation list's pictures
+  bool navigation = true;  // the navigation list fetches its document (constant entry 10)
 };
 
 // The user's face: one cell of the face list.
@@ -184,6 +187,7 @@ class TfrmHall : public ui::Form, private hall::IHallView, private IRoomEntryHos
   win::Win32HostFacts hostFacts_;
   std::unique_ptr<hall::HallSession> session_;
   std::unique_ptr<win::HallSocketSink> sink_;
+  std::unique_ptr<TNavigateManager> navigate_;
   std::thread catalogues_;
   TfrmNetChoose* netChoose_ = nullptr;
   TfrmHideLogon* hideLogon_ = nullptr;

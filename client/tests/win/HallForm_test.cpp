@@ -67,6 +67,7 @@ class HallFormTest : public ::testing::Test {
     env.http = &http;
     env.ownVersion = 0x04000001;
     env.resolve = [](const std::string&) -> std::uint32_t { return 0; };
+    env.navigation = false;  // the navigation list has its own tests
     return env;
   }
   bool Pump(const std::function<bool()>& done) { return test::PumpUntil(done); }

@@ -41,6 +41,7 @@ class RoomFormTest : public ::testing::Test {
     h.programDir = temp;
     h.http = &http;
     h.ownVersion = 1;
+    h.navigation = false;
     hall = new TfrmHall(h);
     answers.log.clear();
     hall->Show();
