@@ -4,6 +4,7 @@
 
 #include "client/AesText.h"
 #include "client/LoginRules.h"
+#include "client/UserFont.h"
 #include "client/UserStore.h"
 #include "client/tests/MemoryFiles.h"
 #include "shared/Aes.h"
@@ -263,6 +264,32 @@ TEST_F(UserStoreTest, FontsLiveInTheSameFolderAsTheLogin) {
   EXPECT_EQ(s.fonts.laba, kDefaultFontText);
   EXPECT_EQ(store.ConfigPath("alice"), "C:\\App\\Users\\alice\\Config.dat");
   EXPECT_FALSE(store.SaveFonts("nobody", f));
+}
+
+TEST_F(UserStoreTest, ProgramFontsAreWrittenBackToTheAccountTheyWereReadFrom) {
+  User("bob", "[user]\r\nisp=0\r\n[Font]\r\nLaba=黑体,12,255,1,0,0\r\n");
+  UserFonts fonts(store);
+  fonts.Load(" bob ");
+  EXPECT_EQ(fonts.account(), "bob");
+  EXPECT_EQ(fonts.Get(UserFontKind::Laba), "黑体,12,255,1,0,0");
+  EXPECT_EQ(fonts.Get(UserFontKind::Chat), kDefaultFontText);
+  ASSERT_TRUE(fonts.Set(UserFontKind::RoomNotice, "宋体,10,0,0,1,0"));
+  IniFile c = Config("bob");
+  EXPECT_EQ(c.ReadString("Font", "RoomNotice"), "宋体,10,0,0,1,0");
+  EXPECT_EQ(c.ReadString("Font", "Laba"), "黑体,12,255,1,0,0");  // the others kept
+  EXPECT_EQ(c.ReadString("user", "isp"), "0");                   // the rest of the file too
+  UserFonts again(store);
+  again.Load("bob");
+  EXPECT_EQ(again.Get(UserFontKind::RoomNotice), "宋体,10,0,0,1,0");
+
+  // Nobody logged in, or an account without a folder: kept in memory only.
+  UserFonts none(store);
+  const std::size_t before = files.files.size();
+  EXPECT_FALSE(none.Set(UserFontKind::Chat, "宋体,12,0,0,0,0"));
+  EXPECT_EQ(none.Get(UserFontKind::Chat), "宋体,12,0,0,0,0");
+  none.Assign("ghost", TUserFont{});
+  EXPECT_FALSE(none.Set(UserFontKind::Chat, "宋体,14,0,0,0,0"));
+  EXPECT_EQ(files.files.size(), before);
 }
 
 }  // namespace

@@ -188,7 +188,7 @@ bool WebServer::ServeSignUp(const std::string& path, const std::multimap<std::st
   };
   std::optional<NewAccount> made;
   std::string error;
-  if (path == "/hall/register.html" && param(params, "mode") == "1") {
+  if (path == "/hall/register.html" && param(params, "mode") == "2") {
     made = signUp_->Visitor(error);
   } else if (path == "/hall/register_submit") {
     std::multimap<std::string, std::string> fields = params;

@@ -46,7 +46,7 @@ class WebServer {
   bool Run();
   void Stop();
 
-  // Serves the hall's sign-up pages: "/hall/register.html?mode=1" makes a visitor account, a form
+  // Serves the hall's sign-up pages: "/hall/register.html?mode=2" makes a visitor account, a form
   // sent to "/hall/register_submit" (account, password, nick) a new account; both are appended to
   // the hall server's accounts file.
   void EnableSignUp(std::string accountsFile);

@@ -147,7 +147,9 @@ bool Application::Navigate(MSG& msg) {
   // A control with a key handler sees Enter and Esc first.
   if ((msg.message == WM_KEYDOWN || msg.message == WM_CHAR) &&
       (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE)) {
-    if (Control* c = Control::FromHwnd(msg.hwnd); c && c->WantsEnterAndEscape()) return false;
+    Control* c = Control::FromHwnd(msg.hwnd);
+    if (!c) c = Control::FromHwnd(GetParent(msg.hwnd));  // the edit part of a combo box
+    if (c && c->WantsEnterAndEscape()) return false;
   }
   // IsDialogMessage calls the message filter with this message, which the chain has seen already
   // (modal loops its handlers open still get the chain).

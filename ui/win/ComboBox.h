@@ -27,6 +27,8 @@ class ComboBox : public Control {
   void SetText(const std::string& gbk) override;
   std::string Text() const override;
   EditRules& editRules() { return rules_; }
+  // Enter and Esc in the edit part go to its key handler first, as in an Edit.
+  bool WantsEnterAndEscape() const override { return edit_ && static_cast<bool>(rules_.OnKeyPress); }
   std::function<void()> OnSelect;
 
  protected:

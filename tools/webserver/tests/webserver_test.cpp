@@ -255,10 +255,10 @@ TEST(WebServer, HallSignUpPagesAddAccounts) {
   EXPECT_NE(made.body.find("<span id=\"LogonPassword\">pw7</span>"), std::string::npos);
   Reply again = Fetch("/hall/register_submit", "POST", "websignup", "account=" + account + "&password=pw7");
   EXPECT_NE(again.body.find("id=\"Error\""), std::string::npos);  // taken
-  Reply visitor = Fetch("/hall/register.html?mode=1", "GET", "websignup");
+  Reply visitor = Fetch("/hall/register.html?mode=2", "GET", "websignup");
   EXPECT_NE(visitor.body.find("<span id=\"LogonPassword\">v"), std::string::npos) << visitor.body;
   Reply bar = Fetch("/hall/loginbar.html", "GET", "websignup");
-  EXPECT_EQ(bar.body, "successed");
+  EXPECT_NE(bar.body.find("id=\"successed\""), std::string::npos);  // the login form shows it
 }
 
 }  // namespace

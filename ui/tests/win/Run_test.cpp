@@ -102,6 +102,21 @@ TEST(Run, KeyboardNavigationOfTheActiveForm) {
   ASSERT_TRUE(PumpUntil(app, [&] { return seen == 13; }));
   app.ProcessMessages();
   EXPECT_EQ(oks, 1);
+  // The same for the edit part of an editable combo box with a key handler.
+  auto* combo = new ComboBox(form, true);
+  combo->SetBounds(10, 100, 120, 200);
+  COMBOBOXINFO info{};
+  info.cbSize = sizeof info;
+  ASSERT_TRUE(GetComboBoxInfo(combo->hwnd(), &info));
+  seen = 0;
+  combo->editRules().OnKeyPress = [&](char16_t& k) {
+    seen = k;
+    k = 0;
+  };
+  PostMessageW(info.hwndItem, WM_KEYDOWN, VK_RETURN, 1);
+  ASSERT_TRUE(PumpUntil(app, [&] { return seen == 13; }));
+  app.ProcessMessages();
+  EXPECT_EQ(oks, 1);
   Form::Free(form);
 }
 
