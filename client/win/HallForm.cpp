@@ -4,7 +4,9 @@
 
 #include "client/GiftInfoManager.h"
 #include "client/Navigation.h"
+#include "client/GiftStatistic.h"
 #include "client/win/HideLogonForm.h"
+#include "client/win/MyGiftForm.h"
 #include "client/win/LoginHintForm.h"
 #include "client/win/NavigateList.h"
 #include "client/win/NetChooseForm.h"
@@ -443,6 +445,12 @@ void TfrmHall::btnInRoomClick() {
 
 void TfrmHall::ShowMyGifts(THallRoomWindow& room) {
   if (OnShowMyGifts) OnShowMyGifts(room);
+  const TGiftStatistic* statistics = room.giftStatistics();
+  if (!statistics || statistics->Empty()) return;
+  // The hall's "我的礼物" keeps its own copy: the room is going.
+  auto* form = new TfrmMyGift(this, hwnd(), TfrmMyGift::Keeper::Hall);
+  form->SetStatisticCopy(*statistics);
+  form->ShowGifts();
 }
 
 void TfrmHall::btnNetChooseClick() {

@@ -28,6 +28,7 @@
 namespace rk {
 
 class TGiftInfoManager;
+class TGiftStatistic;
 class TNavigateManager;
 class TfrmNetChoose;
 
@@ -51,6 +52,8 @@ class THallRoomWindow : public ui::Form {
     std::uint8_t hidden = 0;
   };
   virtual void SetRoomParams(const Params& p) { params = p; }
+  // The gifts received and sent in the room (none: the hall shows nothing when it closes).
+  virtual const TGiftStatistic* giftStatistics() const { return nullptr; }
   // Called by the room when it closes, with its gift statistics (the hall shows "我的礼物").
   std::function<void(THallRoomWindow& room)> OnRoomClosed;
   // The hall's creation hint while it watches this room (the room hides it once it has entered).

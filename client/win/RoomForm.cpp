@@ -10,7 +10,13 @@
 #include "client/RoomCommands.h"
 #include "client/RoomSinkRules.h"
 #include "client/SealTable.h"
+#include "client/win/AboutForm.h"
+#include "client/win/ClearSealFrom.h"
 #include "client/win/LoginHintForm.h"
+#include "client/win/RoomInfoForm.h"
+#include "client/win/SealForm.h"
+#include "client/win/UserInfoForm.h"
+#include "client/win/WorldGiftProp.h"
 #include "shared/Debug.h"
 #include "shared/DelphiFormat.h"
 #include "shared/APIUtils.h"
@@ -160,6 +166,137 @@ void TfrmRoom::BuildControls() {
   hcvPublic->OnFindinUserList = find;
   hcvPrivate->OnFindinUserList = find;
   tmrReConnect.OnTimer = [this] { lifecycle_->ReconnectTick(); };
+  pnlUserList->PopupMenu = &popUserList;
+  pnlUserList->OnMenuPopup = [this] { popUserListPopup(); };
+  btnRoomOwnerSetting->OnClick = [this] { btnRoomOwnerSettingClick(); };
+  OnAbout = [this] { (new TfrmAbout(this))->Show(); };
+}
+
+rk::OwnRights TfrmRoom::OwnMenuRights() {
+  rk::OwnRights own;
+  IClientEngine* e = engine();
+  const SessionRecord* s = e ? e->GetSession() : nullptr;
+  const RoomRecord* room = e ? e->GetRoom() : nullptr;
+  own.id = s ? s->ownId.get() : params.userId;
+  own.rights = s ? static_cast<std::int16_t>(s->ownRole.get()) : 0;
+  own.vip = s ? s->ownVip.get() : 0;
+  if (room) {
+    own.ownerId = room->ownerId.get();
+    for (std::size_t i = 0; i < own.deputyIds.size(); ++i) own.deputyIds[i] = room->deputyIds[i].get();
+  }
+  return own;
+}
+
+std::optional<MenuRow> TfrmRoom::SelectedRow() {
+  auto entry = pnlUserList->GetSelectedUser();
+  if (!entry) return std::nullopt;
+  MenuRow row;
+  row.id = entry->id;
+  row.nick = entry->nick;
+  row.role = entry->Role();
+  row.micKind = entry->mic;
+  row.banMark = entry->marker ? 1 : 0;
+  row.sealIndex = entry->seal;
+  return row;
+}
+
+void TfrmRoom::popUserListPopup() {
+  static const char* const kCaptions[kMenuItemCount] = {
+      "邀请主持节目", "任命房间管理员", "任命临时管理员", "查看用户IP", "踢出房间", "加入黑名单", "踢出并拉黑房间",
+      "踢出房间并封IP", "取消私麦主持", "查看详细资料", "选中赠送用户", "发送赠言道具", "发送世界道具", "盖章",
+      "清除印章", "选中聊天对象", "私麦视频连接", "屏蔽房间禁言", "邀请VIP私麦"};
+  popUserList.items.clear();
+  auto row = SelectedRow();
+  if (!row) return;
+  const UserMenuState state = PrepareUserMenu(OwnMenuRights(), *row);
+  // The form's order: the administration items, a line, the user's items, a line, the last two.
+  const MenuItem order[] = {miAddMic, miAddRoomManager, miAddTmpManager, miInquiryIP, miDropUser, miBlackUser,
+                            miDropAndBalckUser, miDropAndBlackIP, miCancelPriMic, miUserInfo, kMenuItemCount,
+                            miSelectGiveUser, miGiftAttachMessage, miGiveWorldGiftProp, miSeal, miClearSeal,
+                            miSelectToChat, miReqMic, kMenuItemCount, miBanChat, miAddVIPMic};
+  for (MenuItem item : order) {
+    if (item == kMenuItemCount) {
+      popUserList.items.push_back({"-"});
+      continue;
+    }
+    const MenuItemState& st = state[item];
+    if (!st.visible) continue;
+    ui::PopupMenu::Item entry;
+    entry.caption = st.caption.empty() ? kCaptions[item] : st.caption;
+    entry.enabled = st.enabled;
+    entry.OnClick = [this, item] { UserMenuClick(item); };
+    popUserList.items.push_back(std::move(entry));
+  }
+}
+
+void TfrmRoom::UserMenuClick(MenuItem item) {
+  IClientEngine* e = engine();
+  auto row = SelectedRow();
+  if (!e || !row) return;
+  const MenuAction a = DecideMenuAction(item, OwnMenuRights(), *row);
+  switch (a.kind) {
+    case MenuAction::DropFromMic: e->DropFromMic(a.id); break;
+    case MenuAction::InviteToMic: e->InviteToMic(static_cast<std::int16_t>(a.arg), a.id); break;
+    case MenuAction::AddRoomAdmin: e->AddRoomAdmin(a.id); break;
+    case MenuAction::AddTempAdmin: e->AddTempAdmin(a.id); break;
+    case MenuAction::CancelTempAdmin: e->CancelTempAdmin(a.id); break;
+    case MenuAction::QueryUserIp: e->QueryUserIp(a.id); break;
+    case MenuAction::KickUser: e->KickUser(static_cast<std::uint8_t>(a.arg), a.id); break;
+    case MenuAction::QueryUserInfo: e->QueryUserInfo(a.id); break;
+    case MenuAction::RequestVideo: e->RequestVideo(a.id); break;
+    case MenuAction::BanChat: e->BanChat(a.id, 2, 86400000, static_cast<std::uint8_t>(a.arg)); break;
+    case MenuAction::OpenWorldGift:
+      if (!worldGift_) {
+        worldGift_ = new TfrmWorldGiftProp(this, hwnd(), [this] {
+          return env_.worldGifts ? env_.worldGifts->Gifts() : std::shared_ptr<const GiftCatalog>();
+        });
+        worldGift_->OnSend = [this](std::int32_t to, std::int16_t gift, std::int32_t count, const std::string& message) {
+          if (IClientEngine* en = engine()) en->SendGift(to, gift, count, message.c_str(), 1);
+        };
+      }
+      worldGift_->SetTarget(row->id, row->nick);
+      worldGift_->Show();
+      break;
+    case MenuAction::OpenSeal:
+      if (!env_.seals) break;
+      if (!seal_) {
+        seal_ = new TfrmSeal(this, hwnd(), *env_.seals, env_.sealBitmaps);
+        seal_->OnApplySeal = [this](std::int32_t user, std::int32_t sealId, const std::string& name) {
+          if (IClientEngine* en = engine()) en->ApplySeal(user, sealId, name.c_str());
+        };
+      }
+      seal_->SetTarget(row->id, std::string(GbkCut(row->nick, 31)));
+      seal_->Show();
+      break;
+    case MenuAction::ConfirmClearSeal:
+      if (!clearSeal_) clearSeal_ = new TfrmClearSeal(this, hwnd());
+      if (clearSeal_->Confirm()) {
+        if (IClientEngine* en = engine()) en->ClearSeal(row->id, row->nick.c_str());
+      }
+      break;
+    // The gift panel, the gift-with-message dialog and the chat frame's recipients come with their
+    // windows; the chat input speaks to everybody until then.
+    case MenuAction::SelectGiftTarget:
+    case MenuAction::OpenGiftMessage:
+    case MenuAction::SelectChatTarget:
+    case MenuAction::None:
+      break;
+  }
+}
+
+void TfrmRoom::btnRoomOwnerSettingClick() {
+  IClientEngine* e = engine();
+  const RoomRecord* room = e ? e->GetRoom() : nullptr;
+  const RoomNotices* notices = e ? e->GetNotices() : nullptr;
+  const SessionRecord* s = e ? e->GetSession() : nullptr;
+  if (!room || !notices || !s) return;
+  if (!roomInfo_) {
+    roomInfo_ = new TfrmRoomInfo(this, hwnd());
+    roomInfo_->OnApply = [this](const RoomRecord& r, bool sendRoom, const RoomNotices& n, bool sendNotices) {
+      if (IClientEngine* en = engine()) en->UpdateRoomSettings(&r, sendRoom ? 1 : 0, &n, sendNotices ? 1 : 0);
+    };
+  }
+  roomInfo_->OpenChecked(*room, *notices, s->ownVip.get(), static_cast<std::int16_t>(s->ownRole.get()));
 }
 
 void TfrmRoom::InitRoomData() {
@@ -456,7 +593,15 @@ std::int32_t TfrmRoom::OnUserRenamed(std::int32_t userId, const char* nick, std:
   return 0;
 }
 
-void TfrmRoom::OnShowUserInfo(std::int32_t, std::int32_t, std::int32_t, std::uint32_t) {}
+void TfrmRoom::OnShowUserInfo(std::int32_t userId, std::int32_t giftScore, std::int32_t gold, std::uint32_t ip) {
+  // Modal, so after the engine's call has returned.
+  Post([this, userId, giftScore, gold, ip] {
+    auto entry = pnlUserList->FindUserEntry(userId);
+    if (!entry) return;  // no longer listed
+    if (!userInfo_) userInfo_ = new TfrmUserInfo(this, env_.faces);
+    userInfo_->ShowUser(userId, giftScore, gold, ip, *entry);
+  });
+}
 
 void TfrmRoom::OnRoomName(std::int32_t roomId, const char* name) {
   lblRoomName->SetText(RoomNameLabel(roomId, Str(name)));

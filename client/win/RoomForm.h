@@ -10,6 +10,7 @@
 #include <string>
 
 #include "client/GiftStatistic.h"
+#include "client/RoomCommands.h"
 #include "client/RoomLifecycle.h"
 #include "client/win/HallForm.h"
 #include "client/win/HtmlChatEdit.h"
@@ -26,6 +27,11 @@
 namespace rk {
 
 class TColorWordManager;
+class TfrmClearSeal;
+class TfrmRoomInfo;
+class TfrmSeal;
+class TfrmUserInfo;
+class TfrmWorldGiftProp;
 class TDirtyWords;
 class TGiftInfoManager;
 class TMaskOffSet;
@@ -48,6 +54,7 @@ struct RoomEnv {
   ui::ImageList* sealBitmaps = nullptr;
   ui::ImageList* sealPngs = nullptr;
   ui::ImageList* userPngs = nullptr;
+  ui::ImageList* faces = nullptr;  // the user details' faces
   std::uint16_t lineSelector = 0;  // of the hall login: picks the other stream address
   // Waits for the hall's catalogue thread (before the first catalogue read).
   std::function<void()> waitCatalogues;
@@ -78,6 +85,12 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   THtmlChatEdit* edtChat;
   ui::Button* btnSendMsg;
   ui::Timer tmrReConnect{15000, false};
+  ui::PopupMenu popUserList;  // the user list's menu, prepared on every pop-up
+
+  // The user menu for the selected row (items the own rights hide are left out).
+  void popUserListPopup();
+  void UserMenuClick(MenuItem item);
+  void btnRoomOwnerSettingClick();
 
   // THallRoomWindow.
   std::int32_t roomId() const override { return params.roomId; }
@@ -89,6 +102,7 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   TRoomLifecycle& lifecycle() { return *lifecycle_; }
   IClientEngine* engine() const { return lifecycle_ ? lifecycle_->Engine() : nullptr; }
   const TGiftStatistic& giftStatistic() const { return gifts_; }
+  const TGiftStatistic* giftStatistics() const override { return &gifts_; }
   std::function<void()> OnAbout;  // the system menu's about command
 
   // Chat send from the input line (the send button and Enter).
@@ -171,6 +185,8 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   bool RouteMessage(MSG& msg);
   std::int16_t SealPictureIndex(std::int32_t key);
   std::int16_t OwnRights();
+  rk::OwnRights OwnMenuRights();
+  std::optional<MenuRow> SelectedRow();
 
   TfrmHall& hall_;
   RoomEnv env_;
@@ -180,6 +196,11 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   std::uint32_t lastSendTick_ = 0;
   std::string lastUnit_;
   bool created_ = false;
+  TfrmUserInfo* userInfo_ = nullptr;
+  TfrmRoomInfo* roomInfo_ = nullptr;
+  TfrmSeal* seal_ = nullptr;
+  TfrmClearSeal* clearSeal_ = nullptr;
+  TfrmWorldGiftProp* worldGift_ = nullptr;
 };
 
 }  // namespace rk

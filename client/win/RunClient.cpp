@@ -140,6 +140,7 @@ int RunClient(const ClientEnv& env) {
     roomEnv.userOrder = &art->imgLstUserOrder;
     roomEnv.sealBitmaps = &art->imgSeal;
     roomEnv.sealPngs = &art->PngSeal;
+    roomEnv.faces = &art->FaceList;
     if (const hall::HallLoginView* login = owner.login()) roomEnv.lineSelector = login->preferredPort;
     auto* room = new TfrmRoom(owner, roomEnv);
     if (!room->created()) {

@@ -326,6 +326,7 @@ void TUserListPanel::DoubleClick(int row) {
 void TUserListPanel::ContextMenu(int screenX, int screenY) {
   if (!PopupMenu || selectedRow() < 0) return;
   hint_.Hide();
+  if (OnMenuPopup) OnMenuPopup();
   PopupMenu->Popup(list->hwnd(), screenX, screenY);
 }
 

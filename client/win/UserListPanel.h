@@ -86,8 +86,9 @@ class TUserListPanel : public ui::Panel, private IUserListView {
   void SetUserID(std::int32_t id) { model_.ownId = id; }
   std::int32_t UserID() const { return model_.ownId; }
   void SetRoomOwnerID(std::int32_t id) { model_.roomOwnerId = id; }
-  // The room window's user menu, offered on a selected row.
+  // The room window's user menu, offered on a selected row; OnMenuPopup prepares it first.
   ui::PopupMenu* PopupMenu = nullptr;
+  std::function<void()> OnMenuPopup;
   SelectUser OnSelectUser, OnSelectUserToGift;
 
   const TUserListModel& model() const { return model_; }

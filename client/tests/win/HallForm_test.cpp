@@ -3,7 +3,9 @@
 // user-page buttons, the debug entry, a broken server list and closing with open rooms.
 #include "client/win/HallForm.h"
 
+#include "client/GiftStatistic.h"
 #include "client/win/LoginHintForm.h"
+#include "client/win/MyGiftForm.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +292,33 @@ TEST_F(HallFormTest, ARoomThatHasNotEnteredWhenTheHintExpiresIsClosedWithAMessag
   EXPECT_EQ(answers.log, std::vector<std::string>{"MessageBox|提示|与服务器连接失败！"});
   EXPECT_TRUE(IsWindowEnabled(hall->hwnd()));
   EXPECT_EQ(hint->watchedRoom(), nullptr);
+  ui::Form::Free(hall);
+}
+
+// A room that closes with gifts counted leaves its "我的礼物" over the hall; one without, nothing.
+TEST_F(HallFormTest, AClosedRoomWithGiftsLeavesItsGiftsOverTheHall) {
+  struct Room : THallRoomWindow {
+    using THallRoomWindow::THallRoomWindow;
+    TGiftStatistic gifts;
+    const TGiftStatistic* giftStatistics() const override { return &gifts; }
+  };
+  auto* hall = new TfrmHall(Env());
+  hall->Show();
+  auto* empty = new Room(hall, nullptr);
+  hall->ShowMyGifts(*empty);
+  EXPECT_TRUE(app.FormsOf<TfrmMyGift>().empty());
+  auto* room = new Room(hall, nullptr);
+  TGiftTotal rose;
+  rose.counterpartId = 42;
+  rose.counterpartName = "小明";
+  rose.giftId = 12;
+  rose.giftName = "玫瑰花";
+  rose.count = 3;
+  room->gifts.Add(rose, true);
+  hall->ShowMyGifts(*room);
+  ui::Form::Free(room);  // the hall's window keeps its own copy
+  ASSERT_EQ(app.FormsOf<TfrmMyGift>().size(), 1u);
+  EXPECT_TRUE(app.FormsOf<TfrmMyGift>()[0]->visible());
   ui::Form::Free(hall);
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "client/win/AboutForm.h"
 #include "client/win/ClientEngineHelper.h"
 #include "shared/Md5.h"
 #include "shared/win/Win32Platform.h"
@@ -108,6 +109,33 @@ TEST_F(RoomFormTest, EntersShowsTheRoomAndItsUsersAndChatsWithAnotherWindow) {
   EXPECT_TRUE(PageHas(*guest->hcvPrivate, "游客进房间十秒后才能发言!"));
   EXPECT_TRUE(ui::SnapshotWindow(*owner, "room"));
 
+  // The system menu's about command opens the about box.
+  SendMessageW(owner->hwnd(), WM_SYSCOMMAND, TfrmRoom::kAboutCommand, 0);
+  EXPECT_EQ(app.FormsOf<TfrmAbout>().size(), 1u);
+
+  // The owner's user menu on the guest's row: administration items enabled; the guest's own menu on
+  // his own row has them disabled.
+  auto item = [](TfrmRoom& room, const std::string& caption) -> ui::PopupMenu::Item* {
+    for (auto& i : room.popUserList.items)
+      if (i.caption == caption) return &i;
+    return nullptr;
+  };
+  guest->pnlUserList->FocusUser(kGuest);
+  guest->popUserListPopup();
+  EXPECT_EQ(item(*guest, "踢出房间"), nullptr);  // hidden for a guest's rights
+  ASSERT_NE(item(*guest, "盖章"), nullptr);
+  EXPECT_TRUE(item(*guest, "盖章")->enabled);
+  owner->pnlUserList->FocusUser(kGuest);
+  owner->popUserListPopup();
+  ASSERT_NE(item(*owner, "踢出房间"), nullptr);
+  EXPECT_TRUE(item(*owner, "踢出房间")->enabled);
+  EXPECT_NE(item(*owner, "任命临时管理员"), nullptr);
+  item(*owner, "任命临时管理员")->OnClick();
+  ASSERT_TRUE(test::PumpUntil([&] {
+    auto e = guest->pnlUserList->FindUserEntry(kGuest);
+    return e && e->role == 29;
+  }));
+
   // Closing leaves the room once: the other window's list loses the user.
   int closedCalls = 0;
   guest->OnRoomClosed = [&](THallRoomWindow&) { ++closedCalls; };
@@ -116,6 +144,21 @@ TEST_F(RoomFormTest, EntersShowsTheRoomAndItsUsersAndChatsWithAnotherWindow) {
   EXPECT_EQ(closedCalls, 1);
   ASSERT_TRUE(test::PumpUntil([&] { return !owner->pnlUserList->FindUserEntry(kGuest).has_value(); }));
   ASSERT_TRUE(test::PumpUntil([&] { return hall->OpenRooms().size() == 1; }));
+}
+
+TEST_F(RoomFormTest, AKickedUserIsToldAndHisWindowCloses) {
+  TfrmRoom* owner = Open(kOwner);
+  TfrmRoom* guest = Open(kGuest);
+  ASSERT_TRUE(test::PumpUntil([&] { return guest->visible() && owner->pnlUserList->FindUserEntry(kGuest); }));
+  owner->pnlUserList->FocusUser(kGuest);
+  owner->popUserListPopup();
+  for (auto& i : owner->popUserList.items)
+    if (i.caption == "踢出房间") i.OnClick();
+  ASSERT_TRUE(test::PumpUntil([&] { return !app.IsLive(guest); }));
+  ASSERT_EQ(answers.log.size(), 1u);
+  EXPECT_NE(answers.log[0].find("MessageBox|提示|"), std::string::npos);
+  EXPECT_NE(answers.log[0].find("请出房间"), std::string::npos);
+  EXPECT_TRUE(app.IsLive(owner));
 }
 
 TEST_F(RoomFormTest, ARefusedLoginIsShownOverTheHallAndClosesTheWindow) {
