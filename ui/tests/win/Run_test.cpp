@@ -1,5 +1,7 @@
 // The application's run, keyboard navigation of the active form and the show events.
 #include <gtest/gtest.h>
+
+#include <cwchar>
 #include <windows.h>
 
 #include <string>
@@ -120,6 +122,15 @@ TEST(Run, KeyboardNavigationOfTheActiveForm) {
   Form::Free(form);
 }
 
+BOOL CALLBACK FindOwnHint(HWND h, LPARAM lp) {
+  wchar_t cls[32] = {};
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  if (pid != GetCurrentProcessId() || !GetClassNameW(h, cls, 32) || std::wcscmp(cls, L"RkUiHint") != 0) return TRUE;
+  *reinterpret_cast<HWND*>(lp) = h;
+  return FALSE;
+}
+
 TEST(Run, TheHintOfTheControlUnderTheMouseShows) {
   Application app;
   Form* form = new Form;
@@ -129,13 +140,19 @@ TEST(Run, TheHintOfTheControlUnderTheMouseShows) {
   auto* plain = new Button(form, "无");
   plain->SetBounds(100, 10, 80, 24);
   form->Show();
-  auto hintShown = [] {
-    HWND h = FindWindowW(L"RkUiHint", nullptr);
+  // This program's hint window (other test programs on the display have their own).
+  auto ownHint = [] {
+    HWND found = nullptr;
+    EnumWindows(FindOwnHint, reinterpret_cast<LPARAM>(&found));
+    return found;
+  };
+  auto hintShown = [&] {
+    HWND h = ownHint();
     return h && IsWindowVisible(h);
   };
   PostMessageW(button->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   ASSERT_TRUE(PumpUntil(app, hintShown));
-  EXPECT_NE(GetActiveWindow(), FindWindowW(L"RkUiHint", nullptr));
+  EXPECT_NE(GetActiveWindow(), ownHint());
   PostMessageW(plain->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   ASSERT_TRUE(PumpUntil(app, [&] { return !hintShown(); }));
   PostMessageW(button->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
