@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+
+#include "AvTestHost.h"
+#include "avcontrol/BmpFile.h"
+#include "avcontrol/TestPattern.h"
+#include "avcontrol/win/AvModule.h"
+#include "ui/win/Snapshot.h"
+
+namespace rk::av::testing {
+namespace {
+
+BSTR B(const wchar_t* s) { return SysAllocString(s); }
+
+struct Bstr {
+  BSTR b;
+  explicit Bstr(const std::wstring& s) : b(SysAllocString(s.c_str())) {}
+  ~Bstr() { SysFreeString(b); }
+};
+
+std::string ReadFileBytes(const std::wstring& path) {
+  std::string bytes;
+  HANDLE f = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (f == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(f, nullptr));
+  DWORD got = 0;
+  ReadFile(f, bytes.data(), DWORD(bytes.size()), &got, nullptr);
+  bytes.resize(got);
+  CloseHandle(f);
+  return bytes;
+}
+
+bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+std::wstring TempFolder() {
+  wchar_t t[MAX_PATH];
+  GetTempPathW(MAX_PATH, t);
+  std::wstring folder = std::wstring(t) + L"rk_avcontrol_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  return folder;
+}
+
+TEST(AvControl, CreatedByFullPathOffersItsInterfacesAndJournalsEachSlot) {
+  HostedControl c(10, 10);
+  ASSERT_TRUE(c.ok());
+  EXPECT_EQ(c.activations, 1);
+  EXPECT_EQ(c.uiActivations, 0);  // never UI-active
+  LONG style = GetWindowLongW(c.control, GWL_STYLE);
+  EXPECT_TRUE(style & WS_CHILD);
+  EXPECT_TRUE(style & WS_CLIPCHILDREN);
+  EXPECT_TRUE(style & WS_CLIPSIBLINGS);
+  EXPECT_EQ(GetParent(c.control), c.host);
+
+  IAVEngine* e = c.engine;
+  BSTR bad = B(L"127.0.0.01");
+  struct Case { const wchar_t* address; LONG port; HRESULT hr; };
+  for (const Case& k : {Case{L"127.0.0.01", 5000, E_INVALIDARG}, Case{L"127.0.0.1", 0, E_INVALIDARG},
+                        Case{L"127.0.0.1", 65536, E_INVALIDARG}, Case{L"localhost", 5000, E_INVALIDARG},
+                        Case{L"", 5000, E_INVALIDARG}}) {
+    Bstr a(k.address);
+    EXPECT_EQ(e->OpenStream(a.b, k.port, 0, 0), k.hr) << k.port;
+  }
+  SysFreeString(bad);
+  EXPECT_EQ(e->OpenStream(nullptr, 5000, 0, 0), E_INVALIDARG);
+  EXPECT_EQ(e->SetParamA(7), S_OK);
+  EXPECT_EQ(e->SetParamB(2500), S_OK);
+  EXPECT_EQ(e->Reserved1(), E_NOTIMPL);
+  EXPECT_EQ(e->Reserved2(), E_NOTIMPL);
+  EXPECT_EQ(e->Reserved3(), E_NOTIMPL);
+  EXPECT_EQ(e->EnableVideo(0x100), S_OK);  // low byte 0: off
+  EXPECT_EQ(e->EnableAudio(1), S_OK);
+  EXPECT_EQ(e->ZoomVideo(), S_OK);  // idle: nothing opens
+  EXPECT_EQ(e->CaptureFrame(nullptr, nullptr), E_POINTER);
+  EXPECT_EQ(e->CloseStream(), S_OK);
+  const std::string j = c.Journal();
+  for (const char* line : {"OpenStream 127.0.0.01 5000 0 0 -> 0x80070057", "OpenStream 127.0.0.1 65536 0 0 -> 0x80070057",
+                           "SetParamA 7 -> 0x00000000", "SetParamB 2500 -> 0x00000000", "Reserved1 -> 0x80004001",
+                           "Reserved3 -> 0x80004001", "EnableVideo 256 -> 0x00000000", "EnableAudio 1 -> 0x00000000",
+                           "ZoomVideo -> 0x00000000", "CaptureFrame -> 0x80004003", "CloseStream -> 0x00000000"})
+    EXPECT_NE(j.find(line), std::string::npos) << line << "\n" << j;
+  AvControlState s = c.State();
+  EXPECT_FALSE(s.videoOn);
+
+  // Planned faults, then the call works again.
+  Bstr name(L"SetParamA");
+  ASSERT_EQ(c.test->FailNext(name.b, E_FAIL, 2), S_OK);
+  EXPECT_EQ(e->SetParamA(1), E_FAIL);
+  EXPECT_EQ(e->SetParamA(1), E_FAIL);
+  EXPECT_EQ(e->SetParamA(1), S_OK);
+  EXPECT_EQ(c.sink.events.size(), 0u);  // an idle control raises nothing
+}
+
+TEST(AvControl, LateBoundCallsReachTheSameMethods) {
+  HostedControl c(10, 10);
+  ASSERT_TRUE(c.ok());
+  LPOLESTR name = const_cast<LPOLESTR>(L"setparamb");
+  DISPID id = 0;
+  ASSERT_EQ(c.engine->GetIDsOfNames(IID_NULL, &name, 1, 0, &id), S_OK);
+  EXPECT_EQ(id, DISPID_AV_SetParamB);
+  VARIANT arg;
+  VariantInit(&arg);
+  arg.vt = VT_BSTR;
+  arg.bstrVal = SysAllocString(L"2500");  // converted to LONG
+  DISPPARAMS p = {&arg, nullptr, 1, 0};
+  EXPECT_EQ(c.engine->Invoke(id, IID_NULL, 0, DISPATCH_METHOD, &p, nullptr, nullptr, nullptr), S_OK);
+  VariantClear(&arg);
+  EXPECT_EQ(c.engine->Invoke(DISPID_AV_Reserved2, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr),
+            E_NOTIMPL);
+  EXPECT_EQ(c.engine->Invoke(DISPID_AV_CloseStream, IID_NULL, 0, DISPATCH_METHOD, &p, nullptr, nullptr, nullptr),
+            DISP_E_BADPARAMCOUNT);
+  EXPECT_EQ(c.engine->Invoke(99, IID_NULL, 0, DISPATCH_METHOD, nullptr, nullptr, nullptr, nullptr),
+            DISP_E_MEMBERNOTFOUND);
+  EXPECT_NE(c.Journal().find("SetParamB 2500 -> 0x00000000"), std::string::npos);
+}
+
+TEST(AvControl, RegistersPerUserUnderTheGivenRoot) {
+  HKEY scratch = nullptr;
+  const wchar_t* path = L"Software\\RkTests\\AvControlRegistration";
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &scratch, nullptr), 0);
+  ASSERT_EQ(win::RegisterAvControl(scratch, L"C:\\Program Files\\Room\\AvControl.dll"), S_OK);
+  wchar_t value[MAX_PATH] = {};
+  DWORD size = sizeof value;
+  const wchar_t* server = L"Software\\Classes\\CLSID\\{4478F0CA-01D0-4F50-BD74-93FA07F0252C}\\InprocServer32";
+  EXPECT_EQ(RegGetValueW(scratch, server, nullptr, RRF_RT_REG_SZ, nullptr, value, &size), 0);
+  EXPECT_STREQ(value, L"C:\\Program Files\\Room\\AvControl.dll");
+  size = sizeof value;
+  EXPECT_EQ(RegGetValueW(scratch, server, L"ThreadingModel", RRF_RT_REG_SZ, nullptr, value, &size), 0);
+  EXPECT_STREQ(value, L"Apartment");
+  EXPECT_EQ(win::UnregisterAvControl(scratch), S_OK);
+  HKEY gone = nullptr;
+  EXPECT_NE(RegOpenKeyExW(scratch, server, 0, KEY_READ, &gone), 0);
+  EXPECT_EQ(win::UnregisterAvControl(scratch), S_OK);  // twice is fine
+  RegCloseKey(scratch);
+  RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\RkTests\\AvControlRegistration");
+  IClassFactory* f = AvClassFactory();
+  ASSERT_TRUE(f);
+  f->Release();
+}
+
+// Two controls on 127.0.0.1: the viewer paints the publisher's pattern (tag = port) and plays its
+// tone, whose spectrum lights pair port mod 8 alone; no event comes inside a method.
+TEST(AvControl, TwoControlsStreamThePatternAndToneToEachOther) {
+  const LONG port = FreePort();
+  HostedControl pub(20, 20), view(360, 20);
+  ASSERT_TRUE(pub.ok() && view.ok());
+  ASSERT_EQ(view.Open(L"127.0.0.1", port, 0), S_OK);  // the viewer first: it retries
+  PumpFor(100);
+  ASSERT_EQ(pub.Open(L"127.0.0.1", port, 1), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return view.State().framesPainted >= 5 && view.sink.Count(DISPID_AV_OnFFTOut) >= 3; }, 10000))
+      << view.Journal();
+  EXPECT_EQ(pub.State().viewers, 1u);
+  EXPECT_TRUE(view.State().connected);
+
+  const auto printed = view.Printed();
+  std::uint32_t n = 0, tag = 0;
+  ASSERT_TRUE(ReadPatternCode(printed.data(), 320, 240, n, tag));
+  EXPECT_EQ(tag, std::uint32_t(port));
+  EXPECT_GE(n, 1u);
+  EXPECT_EQ(printed, MakePattern(tag, n));  // painted 1:1, exactly the pattern
+
+  EXPECT_EQ(view.sink.Count(DISPID_AV_OnVideoOut), 1);
+  for (const auto& e : view.sink.events) {
+    EXPECT_FALSE(e.insideMethod);
+    EXPECT_EQ(e.depth, 1);
+    if (e.id == DISPID_AV_OnVolumeOut) {
+      ASSERT_EQ(e.types, std::vector<VARTYPE>{VT_BYREF | VT_UI4});
+      EXPECT_LE(e.number, 32767u);
+    }
+  }
+  // The latest spectrum: pair port mod 8 alone.
+  const RecordedEvent* fft = nullptr;
+  for (const auto& e : view.sink.events)
+    if (e.id == DISPID_AV_OnFFTOut) fft = &e;
+  ASSERT_TRUE(fft);
+  ASSERT_EQ(fft->types, (std::vector<VARTYPE>{VT_BYREF | VT_UI4, VT_BYREF | VT_I2}));
+  ASSERT_EQ(fft->number, 16u);
+  const std::size_t lit = std::size_t(port % 8);
+  for (std::size_t k = 0; k < 8; ++k) {
+    const bool on = fft->values[2 * k] != 0 || fft->values[2 * k + 1] != 0;
+    EXPECT_EQ(on, k == lit) << "pair " << k;
+  }
+  // The publisher shows its own pattern too, with the same tag.
+  const auto own = pub.Printed();
+  ASSERT_TRUE(ReadPatternCode(own.data(), 320, 240, n, tag));
+  EXPECT_EQ(tag, std::uint32_t(port));
+  // With no sound device the control plays nothing and says so.
+  if (!view.State().playing) EXPECT_NE(view.Journal().find("note no sound output"), std::string::npos);
+
+  // Both on one screenshot.
+  HWND both[2] = {pub.host, view.host};
+  for (HWND h : both) RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  RECT r = {0, 0, 720, 300};
+  HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, r.right, r.bottom, nullptr, nullptr,
+                               nullptr, nullptr);
+  SetParent(pub.host, frame);
+  SetParent(view.host, frame);
+  SetWindowLongW(pub.host, GWL_STYLE, (GetWindowLongW(pub.host, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
+  SetWindowLongW(view.host, GWL_STYLE, (GetWindowLongW(view.host, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
+  SetWindowPos(pub.host, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  SetWindowPos(view.host, nullptr, 380, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+  PumpFor(150);
+  EXPECT_TRUE(ui::SnapshotHwnd(frame, ui::ArtifactsFolder() + L"avcontrol.png"));
+  SetParent(pub.host, nullptr);
+  SetParent(view.host, nullptr);
+  DestroyWindow(frame);
+}
+
+TEST(AvControl, CapturesTheLastPictureAsABmpThatReadsBack) {
+  const LONG port = FreePort();
+  HostedControl pub(20, 300);
+  ASSERT_TRUE(pub.ok());
+  const std::wstring folder = TempFolder();
+  const std::wstring file = folder + L"截图001.bmp";
+  BYTE result = 9;
+  Bstr path(file);
+  ASSERT_EQ(pub.engine->CaptureFrame(path.b, &result), S_OK);  // idle
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(Exists(file));
+
+  ASSERT_EQ(pub.Open(L"127.0.0.1", port, 1), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return pub.State().framesPainted >= 2; }));
+  ASSERT_EQ(pub.engine->CaptureFrame(path.b, &result), S_OK);
+  ASSERT_EQ(result, 1);
+  std::vector<std::uint8_t> bgrx;
+  int w = 0, h = 0;
+  ASSERT_TRUE(DecodeBmp24(ReadFileBytes(file), bgrx, w, h));
+  std::uint32_t n = 0, tag = 0;
+  ASSERT_TRUE(ReadPatternCode(bgrx.data(), w, h, n, tag));
+  EXPECT_EQ(tag, std::uint32_t(port));
+  EXPECT_EQ(bgrx, MakePattern(tag, n));
+  EXPECT_FALSE(Exists(file + L".part"));
+
+  // A missing folder, an empty path, video off: Result 0 and nothing left behind.
+  Bstr missing(folder + L"nofolder\\x.bmp"), empty(L"");
+  EXPECT_EQ(pub.engine->CaptureFrame(missing.b, &result), S_OK);
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(Exists(folder + L"nofolder\\x.bmp.part"));
+  EXPECT_EQ(pub.engine->CaptureFrame(empty.b, &result), S_OK);
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(pub.engine->EnableVideo(0), S_OK);
+  DeleteFileW(file.c_str());
+  EXPECT_EQ(pub.engine->CaptureFrame(path.b, &result), S_OK);
+  EXPECT_EQ(result, 0);
+  EXPECT_FALSE(Exists(file));
+  // Video off paints black.
+  const auto black = pub.Printed();
+  EXPECT_EQ(black, std::vector<std::uint8_t>(black.size(), 0));
+  RemoveDirectoryW(folder.c_str());
+}
+
+// Events come only from the window procedure, one at a time: not inside a method, not while a
+// handler runs a modal loop, and nothing of a stream after CloseStream.
+TEST(AvControl, EventsWaitForMethodsHandlersAndDieWithTheirStream) {
+  const LONG port = FreePort();
+  HostedControl pub(20, 560);
+  ASSERT_TRUE(pub.ok());
+  int nestedSeen = 0;
+  bool closed = false;
+  pub.sink.handler = [&](const RecordedEvent& e) {
+    if (e.id == DISPID_AV_OnVolumeOut && pub.sink.Count(DISPID_AV_OnVolumeOut) == 2) {
+      // A modal loop inside the handler: later events wait.
+      const std::size_t before = pub.sink.events.size();
+      PumpFor(250);
+      nestedSeen = int(pub.sink.events.size() - before);
+      // A method called from the handler is a method: nothing comes inside it either.
+      pub.Call([&] { return pub.engine->SetParamA(5); });
+    }
+    if (e.id == DISPID_AV_OnVolumeOut && pub.sink.Count(DISPID_AV_OnVolumeOut) == 4) {
+      pub.Call([&] { return pub.engine->CloseStream(); });
+      closed = true;
+    }
+  };
+  ASSERT_EQ(pub.Open(L"127.0.0.1", port, 1), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return closed; }));
+  const std::size_t atClose = pub.sink.events.size();
+  PumpFor(300);
+  EXPECT_EQ(pub.sink.events.size(), atClose);
+  EXPECT_EQ(nestedSeen, 0);
+  for (const auto& e : pub.sink.events) {
+    EXPECT_FALSE(e.insideMethod);
+    EXPECT_EQ(e.depth, 1);
+  }
+  // Scripted spectrum values pass as they are (FFTLength as given).
+  const SHORT values[20] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20};
+  ASSERT_EQ(pub.test->ScriptFft(values, 20), S_OK);
+  pub.sink.events.clear();
+  ASSERT_EQ(pub.Open(L"127.0.0.1", port, 1), S_OK);
+  pub.sink.handler = nullptr;
+  ASSERT_TRUE(PumpUntil([&] { return pub.sink.Count(DISPID_AV_OnFFTOut) >= 1; }));
+  for (const auto& e : pub.sink.events)
+    if (e.id == DISPID_AV_OnFFTOut) {
+      EXPECT_EQ(e.number, 20u);
+      EXPECT_EQ(e.values.back(), 20);
+      break;
+    }
+  // Clicks queue and come after the button-down.
+  pub.sink.events.clear();
+  SendMessageW(pub.control, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10));
+  SendMessageW(pub.control, WM_LBUTTONUP, 0, MAKELPARAM(11, 10));
+  ASSERT_TRUE(PumpUntil([&] { return pub.sink.Count(DISPID_AV_OnClick) == 1; }));
+  EXPECT_EQ(pub.sink.Count(DISPID_AV_OnMouseDown), 1);
+}
+
+}  // namespace
+}  // namespace rk::av::testing
