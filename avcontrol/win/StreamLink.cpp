@@ -6,6 +6,10 @@ namespace rk::av::win {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr int kChunksPerNotice = 4;  // at most 256 KiB per notification
+// Reading stops for the rest of a tick once this much came in: socket notices are posted messages,
+// and a flood of them would otherwise keep the thread's timers and painting from ever running.
+constexpr std::size_t kReadBudgetPerTick = 1u << 20;
 constexpr long kListenEvents = FD_ACCEPT;
 constexpr long kViewerEvents = FD_READ | FD_WRITE | FD_CLOSE;  // a publisher's connection to a viewer
 constexpr long kUpstreamEvents = FD_CONNECT | FD_READ | FD_CLOSE;
@@ -198,27 +202,40 @@ void StreamLink::Broadcast(const std::vector<std::uint8_t>& message, bool droppa
 
 void StreamLink::ReadViewer(ConnPtr& c) {
   // Viewers have nothing to say: their bytes are read and dropped, a chunk per notification.
+  if (readSinceTick_ >= kReadBudgetPerTick) {
+    c->paused = true;
+    return;
+  }
   readBuffer_.resize(kReadChunk);
   const int got = recv(c->socket, reinterpret_cast<char*>(readBuffer_.data()), int(readBuffer_.size()), 0);
+  if (got > 0) readSinceTick_ += std::size_t(got);
   if (got == 0 || (got < 0 && WSAGetLastError() != WSAEWOULDBLOCK)) Drop(c, "stream: viewer left", false);
 }
 
 bool StreamLink::ReadPublisherSide(ConnPtr& c) {
   readBuffer_.resize(kReadChunk);
-  const int got = recv(c->socket, reinterpret_cast<char*>(readBuffer_.data()), int(readBuffer_.size()), 0);
-  if (got < 0) {
-    if (WSAGetLastError() == WSAEWOULDBLOCK) return false;
-    Drop(c, "stream: connection lost", false);
-  } else if (got == 0) {
-    Drop(c, "stream: publisher closed the connection", false);
-  } else {
-    Forward forward(sink_, *c);
-    if (c->decoder.Feed(readBuffer_.data(), std::size_t(got), forward)) return true;
-    Drop(c, "stream: broken stream (" + c->decoder.Error() + "), connection closed", true);
+  for (int chunk = 0; chunk < kChunksPerNotice && c; ++chunk) {
+    if (readSinceTick_ >= kReadBudgetPerTick) {
+      c->paused = true;  // the next tick reads on
+      return false;
+    }
+    const int got = recv(c->socket, reinterpret_cast<char*>(readBuffer_.data()), int(readBuffer_.size()), 0);
+    if (got < 0) {
+      if (WSAGetLastError() == WSAEWOULDBLOCK) return chunk > 0;
+      Drop(c, "stream: connection lost", false);
+    } else if (got == 0) {
+      Drop(c, "stream: publisher closed the connection", false);
+    } else {
+      readSinceTick_ += std::size_t(got);
+      Forward forward(sink_, *c);
+      if (c->decoder.Feed(readBuffer_.data(), std::size_t(got), forward)) continue;
+      Drop(c, "stream: broken stream (" + c->decoder.Error() + "), connection closed", true);
+    }
+    retrying_ = true;
+    retryAt_ = GetTickCount() + kRetryMs;
+    return false;
   }
-  retrying_ = true;
-  retryAt_ = GetTickCount() + kRetryMs;
-  return false;
+  return true;
 }
 
 bool StreamLink::OnSocket(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -268,6 +285,17 @@ bool StreamLink::OnSocket(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void StreamLink::Tick() {
+  readSinceTick_ = 0;
+  if (upstream_ && upstream_->paused) {
+    upstream_->paused = false;
+    ReadPublisherSide(upstream_);
+  }
+  for (auto& c : viewers_)
+    if (c && c->paused) {
+      c->paused = false;
+      ReadViewer(c);
+    }
+  viewers_.erase(std::remove(viewers_.begin(), viewers_.end(), nullptr), viewers_.end());
   const DWORD now = GetTickCount();
   if (upstream_ && now - upstream_->since >= stallMs_) {
     Drop(upstream_, upstream_->connecting ? "stream: connect timed out"

@@ -3,7 +3,7 @@
 // each message to up to 16 viewers; a viewer connects, retries every 500 ms, and hands what it reads
 // to a StreamDecoder. Hostile peers: a broken stream, a viewer over the limit, a connection that
 // completes no message within the stall time, a viewer that stops reading (its queue over 4 MiB) are
-// closed with a note; a flood is read 64 KiB per notification, so the window stays responsive.
+// closed with a note; a flood is read at most 1 MiB per 20 ms tick, so the thread's timers and painting go on.
 #pragma once
 #include <winsock2.h>
 #include <windows.h>
@@ -63,6 +63,7 @@ class StreamLink {
     std::size_t outSent = 0;   // bytes of out.front() already sent
     std::size_t outBytes = 0;  // queued bytes not yet sent
     bool peerSaidHello = false;
+    bool paused = false;  // over the tick's read budget: read again at the next tick
   };
   using ConnPtr = std::unique_ptr<Conn>;
 
@@ -95,6 +96,7 @@ class StreamLink {
   UINT nextMessage_ = 0;
   std::uint32_t errors_ = 0;
   std::vector<std::uint8_t> readBuffer_;
+  std::size_t readSinceTick_ = 0;
   std::vector<std::uint8_t> hello_;
 };
 
