@@ -119,7 +119,9 @@ void StreamLink::TryListen() {
   if (bind(s, reinterpret_cast<const sockaddr*>(&sa), sizeof sa) != 0 || listen(s, SOMAXCONN) != 0) {
     const int error = WSAGetLastError();
     closesocket(s);
-    if (notes_) notes_("stream: cannot listen on port " + std::to_string(port_) + " (" + std::to_string(error) + "), retrying");
+    if (notes_ && !listenFailNoted_)
+      notes_("stream: cannot listen on port " + std::to_string(port_) + " (" + std::to_string(error) + "), retrying");
+    listenFailNoted_ = true;  // once per stream, not every 500 ms
     retrying_ = true;
     retryAt_ = GetTickCount() + kRetryMs;
     return;

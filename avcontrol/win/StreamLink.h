@@ -92,6 +92,7 @@ class StreamLink {
   ConnPtr upstream_;
   DWORD retryAt_ = 0;
   bool retrying_ = false;
+  bool listenFailNoted_ = false;
   DWORD stallMs_ = kDefaultStallMs;
   UINT nextMessage_ = 0;
   std::uint32_t errors_ = 0;

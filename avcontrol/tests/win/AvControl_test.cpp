@@ -303,3 +303,73 @@ TEST(AvControl, EventsWaitForMethodsHandlersAndDieWithTheirStream) {
 
 }  // namespace
 }  // namespace rk::av::testing
+
+namespace rk::av::testing {
+namespace {
+
+// A viewer opened before its publisher, the publisher closed and reopened (and its port held by
+// someone else for a while): the viewer comes back to each new publisher and paints its pictures.
+TEST(AvControlStreams, AViewerFollowsItsPublisherThroughCloseAndReopen) {
+  const LONG port = FreePort();
+  HostedControl view(20, 20), pub(360, 20);
+  ASSERT_TRUE(view.ok() && pub.ok());
+  ASSERT_EQ(view.Open(L"127.0.0.1", port, 0), S_OK);
+  PumpFor(600);  // at least one failed try
+  ASSERT_EQ(pub.Open(L"127.0.0.1", port, 1), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return view.State().framesPainted >= 2; }, 5000)) << view.Journal();
+  ASSERT_EQ(pub.engine->CloseStream(), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return !view.State().connected; }, 5000));
+  const ULONG before = view.State().framesPainted;
+  ASSERT_EQ(pub.Open(L"127.0.0.1", port, 1), S_OK);
+  ASSERT_TRUE(PumpUntil([&] { return view.State().framesPainted >= before + 2; }, 5000)) << view.Journal();
+  std::uint32_t n = 0, tag = 0;
+  const auto printed = view.Printed();
+  ASSERT_TRUE(ReadPatternCode(printed.data(), 320, 240, n, tag));
+  EXPECT_EQ(tag, std::uint32_t(port));
+  EXPECT_EQ(view.sink.Count(DISPID_AV_OnVideoOut), 1);  // one first picture per open of the viewer
+  EXPECT_EQ(view.State().streamErrors, 0u);
+
+  // A second publisher on the same port cannot listen: it says so once and keeps trying.
+  HostedControl other(20, 300);
+  ASSERT_TRUE(other.ok());
+  ASSERT_EQ(other.Open(L"127.0.0.1", port, 1), S_OK);
+  PumpFor(1200);
+  const std::string j = other.Journal();
+  const std::size_t first = j.find("note stream: cannot listen on port");
+  ASSERT_NE(first, std::string::npos) << j;
+  EXPECT_EQ(j.find("note stream: cannot listen on port", first + 1), std::string::npos);
+  // Once the port is free it publishes.
+  ASSERT_EQ(pub.engine->CloseStream(), S_OK);
+  EXPECT_TRUE(PumpUntil([&] { return other.Journal().find("note stream: listening on port") != std::string::npos; }));
+}
+
+BOOL CALLBACK CollectZoom(HWND w, LPARAM p) {
+  wchar_t cls[64] = {};
+  GetClassNameW(w, cls, 64);
+  if (std::wstring(cls) == L"RkAvControlZoom" && IsWindowVisible(w)) reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+  return TRUE;
+}
+
+// The zoom view: an owned, resizable window that a second call raises and CloseStream ends.
+TEST(AvControlStreams, TheZoomViewIsOneOwnedWindowThatEndsWithTheStream) {
+  const LONG port = FreePort();
+  HostedControl pub(20, 20);
+  ASSERT_TRUE(pub.ok());
+  auto zoomWindows = [] {
+    std::vector<HWND> found;
+    EnumThreadWindows(GetCurrentThreadId(), &CollectZoom, reinterpret_cast<LPARAM>(&found));
+    return found;
+  };
+  ASSERT_EQ(pub.Open(L"127.0.0.1", port, 1), S_OK);
+  ASSERT_EQ(pub.engine->ZoomVideo(), S_OK);
+  ASSERT_EQ(pub.engine->ZoomVideo(), S_OK);
+  const auto zoom = zoomWindows();
+  ASSERT_EQ(zoom.size(), 1u);
+  EXPECT_EQ(GetWindow(zoom[0], GW_OWNER), pub.host);
+  EXPECT_TRUE(GetWindowLongW(zoom[0], GWL_STYLE) & WS_THICKFRAME);
+  ASSERT_EQ(pub.engine->CloseStream(), S_OK);
+  EXPECT_TRUE(zoomWindows().empty());
+}
+
+}  // namespace
+}  // namespace rk::av::testing
