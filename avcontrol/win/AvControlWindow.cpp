@@ -58,7 +58,16 @@ LRESULT CALLBACK AvControlWindowProc(HWND window, UINT message, WPARAM wParam, L
   static_cast<IAVEngine*>(control)->AddRef();  // alive through the message, whatever a sink does
   LRESULT r = 0;
   try {
-    r = control->OnMessage(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+      // Destroyed by its parent without a deactivation: the stream ends with the window.
+      control->StopStream();
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      control->window_ = nullptr;
+      control->deliveryPosted_ = false;
+      r = DefWindowProcW(window, message, wParam, lParam);
+    } else {
+      r = control->OnMessage(message, wParam, lParam);
+    }
   } catch (...) {
     WriteLog("AvControl: fault in the window procedure");
   }

@@ -373,3 +373,82 @@ TEST(AvControlStreams, TheZoomViewIsOneOwnedWindowThatEndsWithTheStream) {
 
 }  // namespace
 }  // namespace rk::av::testing
+
+namespace rk::av::testing {
+namespace {
+
+TEST(AvControlSupport, SwitchesReadTheirLowByte) {
+  const LONG port = FreePort();
+  HostedControl c(20, 20);
+  ASSERT_TRUE(c.ok());
+  ASSERT_EQ(c.Open(L"127.0.0.1", port, 1), S_OK);
+  struct Case { LONG value; bool on; };
+  for (const Case k : {Case{0, false}, Case{1, true}, Case{0x100, false}, Case{0x1FF, true}, Case{-256, false},
+                       Case{-1, true}, Case{0x80, true}}) {
+    ASSERT_EQ(c.engine->EnableVideo(k.value), S_OK);
+    ASSERT_EQ(c.engine->EnableAudio(k.value), S_OK);
+    EXPECT_EQ(c.State().videoOn != 0, k.on) << k.value;
+    EXPECT_EQ(c.State().audioOn != 0, k.on) << k.value;
+  }
+}
+
+TEST(AvControlSupport, EnvironmentPreloadsFaultsAndMirrorsTheJournal) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring file = std::wstring(temp) + L"rk_av_journal_" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  DeleteFileW(file.c_str());
+  SetEnvironmentVariableW(L"RK_AV_JOURNAL", file.c_str());
+  SetEnvironmentVariableW(L"RK_AV_FAIL", L"CloseStream=0x80004005:2,bad entry,SetParamA=7");
+  {
+    HostedControl c(20, 20);
+    SetEnvironmentVariableW(L"RK_AV_JOURNAL", nullptr);
+    SetEnvironmentVariableW(L"RK_AV_FAIL", nullptr);
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(c.engine->CloseStream(), E_FAIL);
+    EXPECT_EQ(c.engine->CloseStream(), E_FAIL);
+    EXPECT_EQ(c.engine->SetParamA(3), 7);
+    EXPECT_EQ(c.engine->CloseStream(), S_OK);
+  }
+  const std::string mirrored = ReadFileBytes(file);
+  EXPECT_NE(mirrored.find("note faults preloaded: 2\r\n"), std::string::npos) << mirrored;
+  EXPECT_NE(mirrored.find("CloseStream -> 0x80004005\r\n"), std::string::npos);
+  EXPECT_NE(mirrored.find("SetParamA 3 -> 0x00000007\r\n"), std::string::npos);
+  EXPECT_NE(mirrored.find("CloseStream -> 0x00000000\r\n"), std::string::npos);
+  DeleteFileW(file.c_str());
+}
+
+// The library stays while any of its objects lives; a window destroyed by its parent ends the stream.
+TEST(AvControlSupport, UnloadsOnlyWhenIdleAndSurvivesItsParentsDestruction) {
+  HMODULE library = GetModuleHandleW((ProgramFolder() + L"AvControl.dll").c_str());
+  if (!library) {
+    IClassFactory* f = AvClassFactory();
+    ASSERT_TRUE(f);
+    f->Release();
+    library = GetModuleHandleW((ProgramFolder() + L"AvControl.dll").c_str());
+  }
+  ASSERT_TRUE(library);
+  using CanUnload = HRESULT(WINAPI*)();
+  auto canUnload = reinterpret_cast<CanUnload>(reinterpret_cast<void*>(GetProcAddress(library, "DllCanUnloadNow")));
+  ASSERT_TRUE(canUnload);
+  EXPECT_EQ(canUnload(), S_OK);
+  {
+    HostedControl c(20, 20);
+    ASSERT_TRUE(c.ok());
+    EXPECT_EQ(canUnload(), S_FALSE);
+    ASSERT_EQ(c.Open(L"127.0.0.1", FreePort(), 1), S_OK);
+    DestroyWindow(c.host);  // takes the control's window with it
+    c.host = nullptr;
+    EXPECT_FALSE(c.State().open);
+    HWND w = reinterpret_cast<HWND>(1);
+    IOleInPlaceObject* inPlace = nullptr;
+    ASSERT_EQ(c.engine->QueryInterface(IID_IOleInPlaceObject, reinterpret_cast<void**>(&inPlace)), S_OK);
+    EXPECT_EQ(inPlace->GetWindow(&w), E_FAIL);
+    inPlace->Release();
+    EXPECT_EQ(c.Open(L"127.0.0.1", 5000, 1), E_UNEXPECTED);  // no window any more
+    PumpFor(100);
+  }
+  EXPECT_EQ(canUnload(), S_OK);
+}
+
+}  // namespace
+}  // namespace rk::av::testing
