@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 
+#include <olectl.h>
+
 #include "AvTestHost.h"
 #include "avcontrol/BmpFile.h"
 #include "avcontrol/TestPattern.h"
@@ -88,6 +90,23 @@ TEST(AvControl, CreatedByFullPathOffersItsInterfacesAndJournalsEachSlot) {
   EXPECT_EQ(e->SetParamA(1), E_FAIL);
   EXPECT_EQ(e->SetParamA(1), S_OK);
   EXPECT_EQ(c.sink.events.size(), 0u);  // an idle control raises nothing
+
+  // At most four sinks; a cookie unadvised twice is refused the second time.
+  IConnectionPointContainer* cpc = nullptr;
+  ASSERT_EQ(e->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&cpc)), S_OK);
+  IConnectionPoint* point = nullptr;
+  EXPECT_EQ(cpc->FindConnectionPoint(IID_IDispatch, &point), CONNECT_E_NOCONNECTION);
+  ASSERT_EQ(cpc->FindConnectionPoint(DIID_IAVEngineEvents, &point), S_OK);
+  cpc->Release();
+  RecordingSink extra[4];
+  DWORD cookies[4] = {};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(point->Advise(&extra[i], &cookies[i]), S_OK) << i;  // the host's is one
+  EXPECT_EQ(point->Advise(&extra[3], &cookies[3]), CONNECT_E_ADVISELIMIT);
+  EXPECT_EQ(extra[3].refs, 0u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(point->Unadvise(cookies[i]), S_OK);
+  EXPECT_EQ(point->Unadvise(cookies[0]), CONNECT_E_NOCONNECTION);
+  for (const auto& x : extra) EXPECT_EQ(x.refs, 0u);
+  point->Release();
 }
 
 TEST(AvControl, LateBoundCallsReachTheSameMethods) {
