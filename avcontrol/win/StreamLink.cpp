@@ -53,7 +53,9 @@ StreamLink::StreamLink(HWND window, IStreamSink& sink, Notes notes)
     : window_(window), sink_(sink), notes_(std::move(notes)) {
   WSADATA data;
   winsock_ = WSAStartup(MAKEWORD(2, 2), &data) == 0;
-  EncodeHello(hello_);
+  std::vector<std::uint8_t> hello;
+  EncodeHello(hello);
+  hello_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(hello));
 }
 
 StreamLink::~StreamLink() {
@@ -164,15 +166,15 @@ void StreamLink::Accept() {
   }
 }
 
-void StreamLink::Queue(ConnPtr& c, const std::vector<std::uint8_t>& message) {
+void StreamLink::Queue(ConnPtr& c, const Message& message) {
   c->out.push_back(message);
-  c->outBytes += message.size();
+  c->outBytes += message->size();
   Flush(c);
 }
 
 void StreamLink::Flush(ConnPtr& c) {
   while (c && !c->out.empty()) {
-    const auto& front = c->out.front();
+    const auto& front = *c->out.front();
     const int want = int(std::min<std::size_t>(front.size() - c->outSent, 1u << 20));
     const int sent = send(c->socket, reinterpret_cast<const char*>(front.data() + c->outSent), want, 0);
     if (sent <= 0) {
@@ -189,10 +191,12 @@ void StreamLink::Flush(ConnPtr& c) {
   }
 }
 
-void StreamLink::Broadcast(const std::vector<std::uint8_t>& message, bool droppable) {
+void StreamLink::Broadcast(const std::vector<std::uint8_t>& bytes, bool droppable) {
+  if (viewers_.empty()) return;
+  const Message message = std::make_shared<const std::vector<std::uint8_t>>(bytes);
   for (auto& c : viewers_) {
     if (!c) continue;
-    if (c->outBytes + message.size() > kViewerHardLimit) {
+    if (c->outBytes + message->size() > kViewerHardLimit) {
       Drop(c, "stream: viewer does not read, closed", true);
       continue;
     }

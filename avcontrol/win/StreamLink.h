@@ -53,19 +53,21 @@ class StreamLink {
   std::uint32_t Errors() const { return errors_; }
 
  private:
+  using Message = std::shared_ptr<const std::vector<std::uint8_t>>;
   struct Conn {
     SOCKET socket = INVALID_SOCKET;
     UINT message = 0;
     bool connecting = false;
     DWORD since = 0;     // connect start, or the last whole message
     StreamDecoder decoder;
-    std::deque<std::vector<std::uint8_t>> out;
+    std::deque<Message> out;  // shared by every viewer it goes to
     std::size_t outSent = 0;   // bytes of out.front() already sent
     std::size_t outBytes = 0;  // queued bytes not yet sent
     bool peerSaidHello = false;
     bool paused = false;  // over the tick's read budget: read again at the next tick
   };
   using ConnPtr = std::unique_ptr<Conn>;
+
 
   ConnPtr NewConn(SOCKET s, long events);
   void CloseConn(ConnPtr& c);
@@ -76,7 +78,7 @@ class StreamLink {
   void ReadViewer(ConnPtr& c);
   bool ReadPublisherSide(ConnPtr& c);  // true when bytes were taken
   void Flush(ConnPtr& c);
-  void Queue(ConnPtr& c, const std::vector<std::uint8_t>& message);
+  void Queue(ConnPtr& c, const Message& message);
 
   class Forward;  // counts whole messages for the stall check, then hands them on
 
@@ -98,7 +100,7 @@ class StreamLink {
   std::uint32_t errors_ = 0;
   std::vector<std::uint8_t> readBuffer_;
   std::size_t readSinceTick_ = 0;
-  std::vector<std::uint8_t> hello_;
+  Message hello_;
 };
 
 }  // namespace rk::av::win
