@@ -471,3 +471,37 @@ TEST(AvControlSupport, UnloadsOnlyWhenIdleAndSurvivesItsParentsDestruction) {
 
 }  // namespace
 }  // namespace rk::av::testing
+
+namespace rk::av::testing {
+namespace {
+
+// "AVSet.ini" beside the library, read at each open: -1 means no device (nothing tried, nothing
+// noted); missing keys mean the default devices, which this machine lacks (noted, the tone sent).
+TEST(AvControlSupport, TheSoundPlanComesFromAvSetIniAtEachOpen) {
+  const std::wstring ini = ProgramFolder() + L"AVSet.ini";
+  HostedControl c(20, 20);
+  ASSERT_TRUE(c.ok());
+  const LONG port = FreePort();
+  const std::string none = "[AVSet]\r\nAudioInDrvIndex=-1\r\nAudioOutDrvIndex=-1\r\n";
+  HANDLE f = CreateFileW(ini.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  ASSERT_NE(f, INVALID_HANDLE_VALUE);
+  DWORD wrote = 0;
+  WriteFile(f, none.data(), DWORD(none.size()), &wrote, nullptr);
+  CloseHandle(f);
+  ASSERT_EQ(c.Open(L"127.0.0.1", port, 1), S_OK);
+  DeleteFileW(ini.c_str());
+  std::string j = c.Journal();
+  EXPECT_EQ(j.find("no sound output"), std::string::npos) << j;
+  EXPECT_EQ(j.find("no sound input"), std::string::npos) << j;
+  EXPECT_FALSE(c.State().playing);
+  ASSERT_TRUE(PumpUntil([&] { return c.sink.Count(DISPID_AV_OnVolumeOut) >= 1; }));  // the tone, played to nothing
+
+  ASSERT_EQ(c.test->ClearJournal(), S_OK);
+  ASSERT_EQ(c.Open(L"127.0.0.1", port, 1), S_OK);
+  j = c.Journal();
+  if (!c.State().playing) EXPECT_NE(j.find("note no sound output"), std::string::npos) << j;
+  if (!c.State().recording) EXPECT_NE(j.find("note no sound input"), std::string::npos) << j;
+}
+
+}  // namespace
+}  // namespace rk::av::testing
