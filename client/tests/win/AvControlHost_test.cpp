@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,24 @@ TEST(AvControlHost, HostsTheControlFromBesideTheProgramAndHearsItsEvents) {
   PumpUntil([] { return false; }, 200);
   EXPECT_TRUE(ev.seen.empty());  // nothing after CloseStream
   EXPECT_TRUE(IsWindow(strip));
+}
+
+// A frame that closes itself from the control's event: the host goes inside its own sink call.
+TEST(AvControlHost, AHostEndedFromItsOwnEventHandlerGoesCleanly) {
+  Window w;
+  struct Closing : Events {
+    std::unique_ptr<AvControlHost> host;
+    void OnVolumeOut(std::uint32_t peak) override {
+      Events::OnVolumeOut(peak);
+      host.reset();
+    }
+  } ev;
+  ev.host = std::make_unique<AvControlHost>(w.hwnd, RECT{0, 0, 320, 240}, ev);
+  ev.host->OpenStream(u"127.0.0.1", FreePort(), 100, 1);
+  ASSERT_TRUE(PumpUntil([&] { return !ev.host; }));
+  PumpUntil([] { return false; }, 200);
+  EXPECT_EQ(ev.Count("volume"), 1);
+  EXPECT_EQ(GetWindow(w.hwnd, GW_CHILD), nullptr);  // the control's window went with it
 }
 
 TEST(AvControlHost, ARefusingClassFailsCreationWithALogLine) {
