@@ -156,71 +156,73 @@ TEST(AvControl, RegistersPerUserUnderTheGivenRoot) {
   f->Release();
 }
 
-// Two controls on 127.0.0.1: the viewer paints the publisher's pattern (tag = port) and plays its
-// tone, whose spectrum lights pair port mod 8 alone; no event comes inside a method.
+// Two users on 127.0.0.1, each publishing with one control and viewing the other's with another:
+// each viewer paints the other's pattern (tag = port) and plays its tone, whose spectrum lights pair
+// port mod 8 alone; no event comes inside a method or inside another.
 TEST(AvControl, TwoControlsStreamThePatternAndToneToEachOther) {
-  const LONG port = FreePort();
-  HostedControl pub(20, 20), view(360, 20);
-  ASSERT_TRUE(pub.ok() && view.ok());
-  ASSERT_EQ(view.Open(L"127.0.0.1", port, 0), S_OK);  // the viewer first: it retries
-  PumpFor(100);
-  ASSERT_EQ(pub.Open(L"127.0.0.1", port, 1), S_OK);
-  ASSERT_TRUE(PumpUntil([&] { return view.State().framesPainted >= 5 && view.sink.Count(DISPID_AV_OnFFTOut) >= 3; }, 10000))
-      << view.Journal();
-  EXPECT_EQ(pub.State().viewers, 1u);
-  EXPECT_TRUE(view.State().connected);
+  const LONG portA = FreePort();
+  LONG portB = FreePort();
+  while (portB == portA) portB = FreePort();
+  HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 720, 540, nullptr,
+                               nullptr, nullptr, nullptr);
+  {
+    HostedControl ownA(20, 20, 320, 240, frame), seenByA(380, 20, 320, 240, frame);
+    HostedControl ownB(20, 280, 320, 240, frame), seenByB(380, 280, 320, 240, frame);
+    ASSERT_TRUE(ownA.ok() && seenByA.ok() && ownB.ok() && seenByB.ok());
+    ASSERT_EQ(seenByB.Open(L"127.0.0.1", portA, 0), S_OK);  // a viewer first: it retries
+    PumpFor(100);
+    ASSERT_EQ(ownA.Open(L"127.0.0.1", portA, 1), S_OK);
+    ASSERT_EQ(ownB.Open(L"127.0.0.1", portB, 1), S_OK);
+    ASSERT_EQ(seenByA.Open(L"127.0.0.1", portB, 0), S_OK);
+    for (HostedControl* view : {&seenByA, &seenByB})
+      ASSERT_TRUE(PumpUntil([&] { return view->State().framesPainted >= 5 && view->sink.Count(DISPID_AV_OnFFTOut) >= 3; },
+                            10000))
+          << view->Journal();
+    EXPECT_EQ(ownA.State().viewers, 1u);
+    EXPECT_EQ(ownB.State().viewers, 1u);
 
-  const auto printed = view.Printed();
-  std::uint32_t n = 0, tag = 0;
-  ASSERT_TRUE(ReadPatternCode(printed.data(), 320, 240, n, tag));
-  EXPECT_EQ(tag, std::uint32_t(port));
-  EXPECT_GE(n, 1u);
-  EXPECT_EQ(printed, MakePattern(tag, n));  // painted 1:1, exactly the pattern
-
-  EXPECT_EQ(view.sink.Count(DISPID_AV_OnVideoOut), 1);
-  for (const auto& e : view.sink.events) {
-    EXPECT_FALSE(e.insideMethod);
-    EXPECT_EQ(e.depth, 1);
-    if (e.id == DISPID_AV_OnVolumeOut) {
-      ASSERT_EQ(e.types, std::vector<VARTYPE>{VT_BYREF | VT_UI4});
-      EXPECT_LE(e.number, 32767u);
+    struct Pair { HostedControl* own; HostedControl* view; LONG port; };
+    for (const Pair& p : {Pair{&ownA, &seenByB, portA}, Pair{&ownB, &seenByA, portB}}) {
+      SCOPED_TRACE(p.port);
+      HostedControl& view = *p.view;
+      EXPECT_TRUE(view.State().connected);
+      const auto printed = view.Printed();
+      std::uint32_t n = 0, tag = 0;
+      ASSERT_TRUE(ReadPatternCode(printed.data(), 320, 240, n, tag));
+      EXPECT_EQ(tag, std::uint32_t(p.port));
+      EXPECT_GE(n, 1u);
+      EXPECT_EQ(printed, MakePattern(tag, n));  // painted 1:1, exactly the pattern
+      EXPECT_EQ(view.sink.Count(DISPID_AV_OnVideoOut), 1);
+      for (const auto& e : view.sink.events) {
+        EXPECT_FALSE(e.insideMethod);
+        EXPECT_EQ(e.depth, 1);
+        if (e.id == DISPID_AV_OnVolumeOut) {
+          ASSERT_EQ(e.types, std::vector<VARTYPE>{VT_BYREF | VT_UI4});
+          EXPECT_LE(e.number, 32767u);
+        }
+      }
+      // The latest spectrum: pair port mod 8 alone.
+      const RecordedEvent* fft = nullptr;
+      for (const auto& e : view.sink.events)
+        if (e.id == DISPID_AV_OnFFTOut) fft = &e;
+      ASSERT_TRUE(fft);
+      ASSERT_EQ(fft->types, (std::vector<VARTYPE>{VT_BYREF | VT_UI4, VT_BYREF | VT_I2}));
+      ASSERT_EQ(fft->number, 16u);
+      const std::size_t lit = std::size_t(p.port % 8);
+      for (std::size_t k = 0; k < 8; ++k) {
+        const bool on = fft->values[2 * k] != 0 || fft->values[2 * k + 1] != 0;
+        EXPECT_EQ(on, k == lit) << "pair " << k;
+      }
+      // The publisher shows its own pattern too, with the same tag.
+      const auto own = p.own->Printed();
+      ASSERT_TRUE(ReadPatternCode(own.data(), 320, 240, n, tag));
+      EXPECT_EQ(tag, std::uint32_t(p.port));
+      // With no sound device the control plays nothing and says so.
+      if (!view.State().playing) EXPECT_NE(view.Journal().find("note no sound output"), std::string::npos);
     }
+    // Own pictures on the left, the other user's on the right.
+    EXPECT_TRUE(ui::SnapshotHwnd(frame, ui::ArtifactsFolder() + L"avcontrol.png"));
   }
-  // The latest spectrum: pair port mod 8 alone.
-  const RecordedEvent* fft = nullptr;
-  for (const auto& e : view.sink.events)
-    if (e.id == DISPID_AV_OnFFTOut) fft = &e;
-  ASSERT_TRUE(fft);
-  ASSERT_EQ(fft->types, (std::vector<VARTYPE>{VT_BYREF | VT_UI4, VT_BYREF | VT_I2}));
-  ASSERT_EQ(fft->number, 16u);
-  const std::size_t lit = std::size_t(port % 8);
-  for (std::size_t k = 0; k < 8; ++k) {
-    const bool on = fft->values[2 * k] != 0 || fft->values[2 * k + 1] != 0;
-    EXPECT_EQ(on, k == lit) << "pair " << k;
-  }
-  // The publisher shows its own pattern too, with the same tag.
-  const auto own = pub.Printed();
-  ASSERT_TRUE(ReadPatternCode(own.data(), 320, 240, n, tag));
-  EXPECT_EQ(tag, std::uint32_t(port));
-  // With no sound device the control plays nothing and says so.
-  if (!view.State().playing) EXPECT_NE(view.Journal().find("note no sound output"), std::string::npos);
-
-  // Both on one screenshot.
-  HWND both[2] = {pub.host, view.host};
-  for (HWND h : both) RedrawWindow(h, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-  RECT r = {0, 0, 720, 300};
-  HWND frame = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0, r.right, r.bottom, nullptr, nullptr,
-                               nullptr, nullptr);
-  SetParent(pub.host, frame);
-  SetParent(view.host, frame);
-  SetWindowLongW(pub.host, GWL_STYLE, (GetWindowLongW(pub.host, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
-  SetWindowLongW(view.host, GWL_STYLE, (GetWindowLongW(view.host, GWL_STYLE) & ~WS_POPUP) | WS_CHILD);
-  SetWindowPos(pub.host, nullptr, 20, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-  SetWindowPos(view.host, nullptr, 380, 20, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
-  PumpFor(150);
-  EXPECT_TRUE(ui::SnapshotHwnd(frame, ui::ArtifactsFolder() + L"avcontrol.png"));
-  SetParent(pub.host, nullptr);
-  SetParent(view.host, nullptr);
   DestroyWindow(frame);
 }
 

@@ -52,10 +52,11 @@ class RecordingSink : public IDispatch {
   ULONG refs = 0;
 };
 
-// One control in place on its own window (320 x 240 client area at x, y), its sink advised.
+// One control in place on its own window (320 x 240 client area at x, y; a child of parent when
+// given), its sink advised.
 class HostedControl : public IOleClientSite, public IOleInPlaceSite {
  public:
-  HostedControl(int x, int y, int width = 320, int height = 240);
+  HostedControl(int x, int y, int width = 320, int height = 240, HWND parent = nullptr);
   ~HostedControl();  // the host's teardown order
   bool ok() const { return engine != nullptr; }
 

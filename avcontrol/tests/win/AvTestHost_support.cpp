@@ -77,13 +77,14 @@ HRESULT STDMETHODCALLTYPE RecordingSink::Invoke(DISPID id, REFIID, LCID, WORD, D
   return S_OK;
 }
 
-HostedControl::HostedControl(int x, int y, int width, int height) : width_(width), height_(height) {
+HostedControl::HostedControl(int x, int y, int width, int height, HWND parent) : width_(width), height_(height) {
   OleInitialize(nullptr);
   sink.insideMethod = &insideMethod;
+  const DWORD style = (parent ? WS_CHILD : WS_POPUP) | WS_BORDER | WS_VISIBLE | WS_CLIPCHILDREN;
   RECT r = {0, 0, width, height};
-  AdjustWindowRectEx(&r, WS_POPUP | WS_BORDER, FALSE, 0);
-  host = CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_BORDER | WS_VISIBLE | WS_CLIPCHILDREN, x, y,
-                         r.right - r.left, r.bottom - r.top, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  AdjustWindowRectEx(&r, style, FALSE, 0);
+  host = CreateWindowExW(0, L"STATIC", L"", style, x, y, r.right - r.left, r.bottom - r.top, parent, nullptr,
+                         GetModuleHandleW(nullptr), nullptr);
   IClassFactory* factory = AvClassFactory();
   if (!host || !factory) return;
   IUnknown* unknown = nullptr;
