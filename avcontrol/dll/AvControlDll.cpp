@@ -16,6 +16,12 @@ std::wstring ThisLibraryPath() {
 
 }  // namespace
 
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+  // Unloaded by FreeLibrary (not at process exit): nothing of the library may stay registered.
+  if (reason == DLL_PROCESS_DETACH && !reserved) rk::av::win::UnregisterWindowClasses();
+  return TRUE;
+}
+
 extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
   try {
     static const bool logging = (rk::win::InstallModuleLog(), true);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "avcontrol/win/AvControl.h"
+#include "avcontrol/win/AvModule.h"
 #include "shared/Debug.h"
 
 namespace rk::av::win {
@@ -24,8 +25,10 @@ HINSTANCE ThisModule() {
   return module;
 }
 
+bool g_classesRegistered = false;
+
 bool RegisterClasses() {
-  static bool done = false;
+  bool& done = g_classesRegistered;
   if (done) return true;
   WNDCLASSEXW wc = {};
   wc.cbSize = sizeof wc;
@@ -51,6 +54,13 @@ void PaintIdle(HDC dc, const RECT& area) {
 }
 
 }  // namespace
+
+void UnregisterWindowClasses() {
+  if (!g_classesRegistered) return;
+  UnregisterClassW(kWindowClass, ThisModule());
+  UnregisterClassW(kZoomClass, ThisModule());
+  g_classesRegistered = false;
+}
 
 LRESULT CALLBACK AvControlWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   auto* control = reinterpret_cast<TAvControl*>(GetWindowLongPtrW(window, GWLP_USERDATA));

@@ -14,6 +14,10 @@ void ModuleAddRef();
 void ModuleRelease();
 bool ModuleInUse();
 
+// The control's window classes go when the library is unloaded (a later load registers them again,
+// with window procedures at the new address).
+void UnregisterWindowClasses();
+
 // The class object of CLSID_AvControl (AddRef'ed into *ppv) for DllGetClassObject.
 HRESULT GetAvClassObject(REFCLSID clsid, REFIID riid, void** ppv);
 

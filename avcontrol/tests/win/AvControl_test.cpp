@@ -471,6 +471,35 @@ TEST(AvControlSupport, UnloadsOnlyWhenIdleAndSurvivesItsParentsDestruction) {
   EXPECT_EQ(canUnload(), S_OK);
 }
 
+// A copy of the library loaded, used, freed and loaded again: its window classes go with it, so the
+// next load registers its own.
+TEST(AvControlSupport, WindowClassesGoWithTheLibrary) {
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring copy = std::wstring(temp) + L"AvControlCopy" + std::to_wstring(GetCurrentProcessId()) + L".dll";
+  ASSERT_TRUE(CopyFileW((ProgramFolder() + L"AvControl.dll").c_str(), copy.c_str(), FALSE));
+  for (int round = 0; round < 2; ++round) {
+    HMODULE library = LoadLibraryW(copy.c_str());
+    ASSERT_TRUE(library);
+    using GetClassObject = HRESULT(WINAPI*)(REFCLSID, REFIID, void**);
+    auto get = reinterpret_cast<GetClassObject>(reinterpret_cast<void*>(GetProcAddress(library, "DllGetClassObject")));
+    IClassFactory* factory = nullptr;
+    ASSERT_EQ(get(CLSID_AvControl, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
+    {
+      HostedControl c(20, 20, 320, 240, nullptr, factory);
+      factory->Release();
+      ASSERT_TRUE(c.ok()) << round;
+      ASSERT_EQ(c.Open(L"127.0.0.1", FreePort(), 1), S_OK);
+      ASSERT_TRUE(PumpUntil([&] { return c.State().framesPainted >= 1; }));
+    }
+    WNDCLASSEXW info = {sizeof info};
+    EXPECT_TRUE(GetClassInfoExW(library, L"RkAvControlWindow", &info));
+    ASSERT_TRUE(FreeLibrary(library));
+    EXPECT_FALSE(GetClassInfoExW(library, L"RkAvControlWindow", &info)) << round;
+  }
+  DeleteFileW(copy.c_str());
+}
+
 }  // namespace
 }  // namespace rk::av::testing
 

@@ -56,7 +56,9 @@ class RecordingSink : public IDispatch {
 // given), its sink advised.
 class HostedControl : public IOleClientSite, public IOleInPlaceSite {
  public:
-  HostedControl(int x, int y, int width = 320, int height = 240, HWND parent = nullptr);
+  // factory: the class object to use (AddRef'ed by the caller's own reference), else AvClassFactory().
+  HostedControl(int x, int y, int width = 320, int height = 240, HWND parent = nullptr,
+                IClassFactory* factory = nullptr);
   ~HostedControl();  // the host's teardown order
   bool ok() const { return engine != nullptr; }
 

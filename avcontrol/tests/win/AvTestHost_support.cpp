@@ -77,7 +77,8 @@ HRESULT STDMETHODCALLTYPE RecordingSink::Invoke(DISPID id, REFIID, LCID, WORD, D
   return S_OK;
 }
 
-HostedControl::HostedControl(int x, int y, int width, int height, HWND parent) : width_(width), height_(height) {
+HostedControl::HostedControl(int x, int y, int width, int height, HWND parent, IClassFactory* given)
+    : width_(width), height_(height) {
   OleInitialize(nullptr);
   sink.insideMethod = &insideMethod;
   const DWORD style = (parent ? WS_CHILD : WS_POPUP) | WS_BORDER | WS_VISIBLE | WS_CLIPCHILDREN;
@@ -85,7 +86,8 @@ HostedControl::HostedControl(int x, int y, int width, int height, HWND parent) :
   AdjustWindowRectEx(&r, style, FALSE, 0);
   host = CreateWindowExW(0, L"STATIC", L"", style, x, y, r.right - r.left, r.bottom - r.top, parent, nullptr,
                          GetModuleHandleW(nullptr), nullptr);
-  IClassFactory* factory = AvClassFactory();
+  IClassFactory* factory = given ? given : AvClassFactory();
+  if (given) given->AddRef();
   if (!host || !factory) return;
   IUnknown* unknown = nullptr;
   const HRESULT hr = factory->CreateInstance(nullptr, IID_IUnknown, reinterpret_cast<void**>(&unknown));
