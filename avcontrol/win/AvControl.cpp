@@ -234,7 +234,10 @@ HRESULT STDMETHODCALLTYPE TAvControl::EnableAudio(LONG on) {
   const std::string args = std::to_string(on);
   if (HRESULT f = Fault("EnableAudio", args); f != S_OK) return f;
   session_.EnableAudio(SwitchOn(on));
-  if (!SwitchOn(on)) session_.TakePlayback();
+  if (!SwitchOn(on)) {
+    session_.TakePlayback();
+    player_.Silence();
+  }
   return Done("EnableAudio", args, S_OK);
 }
 

@@ -48,6 +48,10 @@ void WavePlayer::Close() {
   }
 }
 
+void WavePlayer::Silence() {
+  if (out_) waveOutReset(out_);  // every queued buffer comes back done
+}
+
 void WavePlayer::Play(const std::int16_t* samples, std::size_t count) {
   if (!out_ || !samples) return;
   while (count > 0) {

@@ -26,6 +26,8 @@ class WavePlayer {
   void Close();
   bool IsOpen() const { return out_ != nullptr; }
   void Play(const std::int16_t* samples, std::size_t count);
+  // Drops what is queued (audio switched off): nothing more is heard.
+  void Silence();
 
  private:
   static constexpr std::size_t kBuffers = 8;
