@@ -19,9 +19,14 @@ std::u16string Wide(BSTR text) {
 }
 std::string Gbk(BSTR text) { return Utf16ToGbk(Wide(text)); }
 
-// "AVSet.ini" beside the library, read at each OpenStream.
-SoundPlan ReadSoundPlan() {
-  const std::wstring path = ModuleFolderOfW(reinterpret_cast<const void*>(&ReadSoundPlan)) + L"AVSet.ini";
+// "AVSet.ini" beside the library, read at each OpenStream: the sound plan and the camera.
+struct AvSettings {
+  SoundPlan sound;
+  std::int32_t camera = 0;  // VideoDrvIndex; -1: none
+};
+
+AvSettings ReadSettings() {
+  const std::wstring path = ModuleFolderOfW(reinterpret_cast<const void*>(&ReadSettings)) + L"AVSet.ini";
   std::string bytes;
   HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
   if (file != INVALID_HANDLE_VALUE) {
@@ -39,7 +44,10 @@ SoundPlan ReadSoundPlan() {
     if (!ini.ValueExists("AVSet", key)) return std::nullopt;
     return ini.ReadInteger("AVSet", key, 0);
   };
-  return PlanSound(read("AudioInDrvIndex"), read("AudioOutDrvIndex"));
+  AvSettings settings;
+  settings.sound = PlanSound(read("AudioInDrvIndex"), read("AudioOutDrvIndex"));
+  settings.camera = read("VideoDrvIndex").value_or(0);
+  return settings;
 }
 
 bool WriteWholeFile(const std::wstring& path, const std::string& bytes) {
@@ -148,7 +156,8 @@ HRESULT STDMETHODCALLTYPE TAvControl::OpenStream(BSTR address, LONG port, LONG p
     if (!window_) return Done("OpenStream", args, E_UNEXPECTED);  // not in place
     StopStream();
     param_ = param;
-    const SoundPlan plan = ReadSoundPlan();
+    const AvSettings settings = ReadSettings();
+    const SoundPlan& plan = settings.sound;
     const bool self = isSelf != 0;
     session_.Open(std::uint16_t(port), self);
     link_ = std::make_unique<StreamLink>(window_, session_, [this](const std::string& t) { Note(t); });
@@ -163,6 +172,11 @@ HRESULT STDMETHODCALLTYPE TAvControl::OpenStream(BSTR address, LONG port, LONG p
       const MMRESULT r = recorder_.Open(plan.recordDevice);
       if (r != MMSYSERR_NOERROR) Note("no sound input (" + std::to_string(r) + "): the tone is sent");
     }
+    if (self && settings.camera >= 0) {
+      std::string why;
+      if (!camera_.Start(settings.camera, why)) Note(why + ": the pattern is sent");
+    }
+    cameraPicture_.clear();
     openedAt_ = GetTickCount();
     blocksDone_ = framesDone_ = spectrumDone_ = 0;
     paintedSeen_ = 0;
@@ -179,6 +193,7 @@ HRESULT STDMETHODCALLTYPE TAvControl::OpenStream(BSTR address, LONG port, LONG p
 void TAvControl::StopStream() {
   if (window_) KillTimer(window_, 1);
   link_.reset();
+  camera_.Stop();
   player_.Close();
   recorder_.Close();
   if (session_.IsOpen()) session_.Close();

@@ -16,6 +16,7 @@
 
 #include "avcontrol/AvSession.h"
 #include "avcontrol/Journal.h"
+#include "avcontrol/win/CameraSource.h"
 #include "avcontrol/win/StreamLink.h"
 #include "avcontrol/win/WaveDevices.h"
 #include "shared/AvEngineInf.h"
@@ -159,6 +160,8 @@ class TAvControl final : public IAVEngine,
   std::unique_ptr<StreamLink> link_;
   WavePlayer player_;
   WaveRecorder recorder_;
+  CameraSource camera_;
+  std::vector<std::uint8_t> cameraPicture_;  // the camera's latest, sent at each frame tick
   LONG paramA_ = 0, paramB_ = 0, param_ = 0;
   DWORD openedAt_ = 0;
   DWORD stallMs_ = kDefaultStallMs;

@@ -232,9 +232,12 @@ void TAvControl::OnTick() {
     }
     const std::uint64_t frames = elapsed / 100 + 1;
     if (frames > framesDone_ + kMaxCatchUpFrames) framesDone_ = frames - kMaxCatchUpFrames;
+    if (camera_.Running()) camera_.Take(cameraPicture_);
     for (; framesDone_ < frames; ++framesDone_) {
+      // With a camera, its pictures only (none before its first).
+      if (camera_.Running() && cameraPicture_.empty()) continue;
       message.clear();
-      session_.PublishFrame(message);
+      session_.PublishFrame(message, cameraPicture_.empty() ? nullptr : cameraPicture_.data());
       if (link_) link_->Broadcast(message, true);
     }
   }

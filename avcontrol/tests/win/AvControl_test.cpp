@@ -2,6 +2,7 @@
 
 
 #include <olectl.h>
+#include <dshow.h>
 
 #include "AvTestHost.h"
 #include "avcontrol/BmpFile.h"
@@ -30,6 +31,24 @@ std::string ReadFileBytes(const std::wstring& path) {
   bytes.resize(got);
   CloseHandle(f);
   return bytes;
+}
+
+// True when DirectShow lists a video input device on this machine.
+bool HasCameraHere() {
+  ICreateDevEnum* devices = nullptr;
+  bool found = false;
+  if (SUCCEEDED(CoCreateInstance(CLSID_SystemDeviceEnum, nullptr, CLSCTX_INPROC_SERVER, IID_ICreateDevEnum,
+                                 reinterpret_cast<void**>(&devices)))) {
+    IEnumMoniker* list = nullptr;
+    if (devices->CreateClassEnumerator(CLSID_VideoInputDeviceCategory, &list, 0) == S_OK && list) {
+      IMoniker* m = nullptr;
+      found = list->Next(1, &m, nullptr) == S_OK && m;
+      if (m) m->Release();
+      list->Release();
+    }
+    devices->Release();
+  }
+  return found;
 }
 
 bool Exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -217,6 +236,8 @@ TEST(AvControl, TwoControlsStreamThePatternAndToneToEachOther) {
       const auto own = p.own->Printed();
       ASSERT_TRUE(ReadPatternCode(own.data(), 320, 240, n, tag));
       EXPECT_EQ(tag, std::uint32_t(p.port));
+      // Without a camera (as here) a publisher sends the pattern and says so.
+      if (!HasCameraHere()) EXPECT_NE(p.own->Journal().find("note no camera 0: the pattern is sent"), std::string::npos);
       // With no sound device the control plays nothing and says so.
       if (!view.State().playing) EXPECT_NE(view.Journal().find("note no sound output"), std::string::npos);
     }
@@ -513,7 +534,7 @@ TEST(AvControlSupport, TheSoundPlanComesFromAvSetIniAtEachOpen) {
   HostedControl c(20, 20);
   ASSERT_TRUE(c.ok());
   const LONG port = FreePort();
-  const std::string none = "[AVSet]\r\nAudioInDrvIndex=-1\r\nAudioOutDrvIndex=-1\r\n";
+  const std::string none = "[AVSet]\r\nAudioInDrvIndex=-1\r\nAudioOutDrvIndex=-1\r\nVideoDrvIndex=-1\r\n";
   HANDLE f = CreateFileW(ini.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
   ASSERT_NE(f, INVALID_HANDLE_VALUE);
   DWORD wrote = 0;
@@ -524,6 +545,7 @@ TEST(AvControlSupport, TheSoundPlanComesFromAvSetIniAtEachOpen) {
   std::string j = c.Journal();
   EXPECT_EQ(j.find("no sound output"), std::string::npos) << j;
   EXPECT_EQ(j.find("no sound input"), std::string::npos) << j;
+  EXPECT_EQ(j.find("camera"), std::string::npos) << j;  // -1: no camera tried
   EXPECT_FALSE(c.State().playing);
   ASSERT_TRUE(PumpUntil([&] { return c.sink.Count(DISPID_AV_OnVolumeOut) >= 1; }));  // the tone, played to nothing
 
