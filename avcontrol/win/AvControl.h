@@ -1,7 +1,8 @@
 // TAvControl: our AV control. An in-place OLE object (never UI-active) whose child window shows one
-// mic stream: the publisher's own pattern and tone, or what a viewer receives over TCP. Everything
-// runs on the creating (main) thread: sockets, timers and the event delivery report to the control's
-// window, and only its window procedure raises events (through the event gate).
+// mic stream: the publisher's own pictures (camera or pattern) and sound (microphone or tone), or
+// what a viewer receives over TCP. Everything runs on the creating (main) thread: sockets, timers and
+// the event delivery report to the control's window, and only its window procedure raises events
+// (through the event gate). Only the camera's grabber runs on a thread of its own.
 #pragma once
 #include <winsock2.h>
 #include <windows.h>
