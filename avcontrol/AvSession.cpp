@@ -62,12 +62,16 @@ void AvSession::Paint(const std::uint8_t* bgrx, int width, int height) {
   if (painted_++ == 0) gate_.Post(Ev(kEventVideoOut));
 }
 
-void AvSession::PublishFrame(std::vector<std::uint8_t>& out) {
+void AvSession::PublishFrame(std::vector<std::uint8_t>& out, const std::uint8_t* camera) {
   if (!IsOpen() || !self_) return;
-  const auto pic = MakePattern(port_, n_);
-  if (EncodeVideo(n_, kPictureWidth, kPictureHeight, pic.data(), out)) ++sent_;
+  std::vector<std::uint8_t> pattern;
+  if (!camera) {
+    pattern = MakePattern(port_, n_);
+    camera = pattern.data();
+  }
+  if (EncodeVideo(n_, kPictureWidth, kPictureHeight, camera, out)) ++sent_;
   ++n_;
-  Paint(pic.data(), kPictureWidth, kPictureHeight);
+  Paint(camera, kPictureWidth, kPictureHeight);
 }
 
 void AvSession::PublishAudio(std::vector<std::uint8_t>& out, const std::int16_t* recorded, std::size_t count) {

@@ -39,8 +39,9 @@ class AvSession : public IStreamSink {
   bool AudioOn() const { return audio_; }
   EventGate& Events() { return gate_; }
 
-  // Publisher, every 100 ms: the next pattern picture, painted here and appended to out as a message.
-  void PublishFrame(std::vector<std::uint8_t>& out);
+  // Publisher, every 100 ms: the next picture, painted here and appended to out as a message: the
+  // camera's (320 x 240 BGRX) when given, else the pattern.
+  void PublishFrame(std::vector<std::uint8_t>& out, const std::uint8_t* camera = nullptr);
   // Publisher, every 20 ms: a block of the tone (or of recorded samples when given) as a message.
   void PublishAudio(std::vector<std::uint8_t>& out, const std::int16_t* recorded = nullptr, std::size_t count = 0);
   // Every 100 ms: event 203 from the last 256 samples played (audio on only).

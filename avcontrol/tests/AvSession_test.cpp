@@ -54,6 +54,22 @@ TEST(AvSession, AViewerShowsThePublishersPatternAndLightsItsPair) {
   EXPECT_EQ(Drain(pub.Events()).front(), 201) << "the publisher shows its own pattern";
 }
 
+TEST(AvSession, APublisherWithACameraSendsAndShowsItsPictures) {
+  AvSession pub, view;
+  pub.Open(6001, true);
+  view.Open(6001, false);
+  std::vector<std::uint8_t> camera(kPictureBytes, 0x5A), wire;
+  EncodeHello(wire);
+  pub.PublishFrame(wire, camera.data());
+  StreamDecoder dec;
+  ASSERT_TRUE(dec.Feed(wire.data(), wire.size(), view));
+  int w = 0, h = 0;
+  ASSERT_TRUE(view.Shown(w, h));
+  EXPECT_EQ(*view.Shown(w, h), camera);
+  EXPECT_EQ(*pub.Shown(w, h), camera);
+  EXPECT_EQ(pub.FramesSent(), 1u);
+}
+
 TEST(AvSession, SwitchesChangeOnlyWhatThisControlShowsOrPlays) {
   AvSession view;
   view.Open(6000, false);
