@@ -223,7 +223,7 @@ void TfrmLogin::ShowRegister(std::uint8_t mode) {
   regist->SetCallback([this](const std::string& a, const std::string& p) { LoginWith(a, p); });
   if (mode == kLoginVisitor) {
     SetInputsEnabled(false);
-    regist->StartHidden();
+    regist->StartHidden(settings_.visitorTimeoutMs);
   } else {
     regist->ShowModal();  // frees itself when closed
   }

@@ -469,6 +469,19 @@ TEST_F(LoginFormTest, AVisitorPageThatFailsGivesTheInputsBack) {
   EXPECT_EQ(host.connects, 0);
 }
 
+TEST_F(LoginFormTest, AVisitorPageThatNeverAnswersGivesTheInputsBack) {
+  settings.registerPattern = Web("/_test/bytes/10?wait=20000&mode=%d&promotion=%d");
+  settings.visitorTimeoutMs = 300;
+  TfrmLogin& f = Make();
+  const DWORD start = GetTickCount();
+  f.btnVisitorLogin->Click();
+  EXPECT_FALSE(f.btnLogin->enabled());
+  ASSERT_TRUE(PumpUntil(app, [&] { return f.btnLogin->enabled() && app.FormsOf<TfrmWbRegist>().empty(); }));
+  EXPECT_LT(GetTickCount() - start, 10000u);
+  EXPECT_EQ(host.connects, 0);
+  EXPECT_TRUE(answers.log.empty());
+}
+
 TEST_F(LoginFormTest, FontsAreWrittenToAndReadFromTheLoginsFolder) {
   TfrmLogin& f = Make();
   f.StartLogin({"carol", "pw"});
