@@ -248,7 +248,9 @@ TEST_F(LoginFormTest, AccountBoxKeys) {
 TEST_F(LoginFormTest, CommandLineAndRefusedAccountTexts) {
   Remember("1001", "kept", true);
   Remember("alice", "kept too", false);
+  settings.netType = 2;  // any type but telecom is netcom
   TfrmLogin& f = Make();
+  EXPECT_EQ(f.cbbServers->Item(f.cbbServers->itemIndex()), "Linoza-网通登录点");
 
   f.StartLogin({});
   EXPECT_EQ(host.connects, 0);
