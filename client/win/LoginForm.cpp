@@ -110,7 +110,7 @@ void TfrmLogin::FormCreate() {
   lbFindPwd->Url = settings_.findPasswordUrl;
   cbbServers->AddItem("Linoza-电信登录点");
   cbbServers->AddItem("Linoza-网通登录点");
-  cbbServers->SetItemIndex(settings_.netType == 1 ? 1 : 0);
+  cbbServers->SetItemIndex(settings_.netType != 0 ? 1 : 0);  // as the network choice dialog reads it
   wbLoginBar->SetBounds(0, 0, 1, 1);
   wbLoginBar->SetVisible(false);
   if (!settings_.loginBarUrl.empty()) wbLoginBar->Navigate(settings_.loginBarUrl);
@@ -223,7 +223,7 @@ void TfrmLogin::ShowRegister(std::uint8_t mode) {
   regist->SetCallback([this](const std::string& a, const std::string& p) { LoginWith(a, p); });
   if (mode == kLoginVisitor) {
     SetInputsEnabled(false);
-    regist->StartHidden();
+    regist->StartHidden(settings_.visitorTimeoutMs);
   } else {
     regist->ShowModal();  // frees itself when closed
   }

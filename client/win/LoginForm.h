@@ -44,7 +44,8 @@ struct LoginSettings {
   std::string registerPattern;   // constant entry 6: "%d" mode, "%d" promotion ID
   std::string findPasswordUrl;   // constant entry 13
   std::string bannerPicture;     // bytes of the banner GIF (empty: a plain banner)
-  int netType = 0;               // 0 telecom, 1 netcom
+  int netType = 0;               // 0 telecom, other values netcom
+  std::uint32_t visitorTimeoutMs = 30000;  // the hidden visitor page's longest wait
   TMaskOffSet* maskOff = nullptr;  // the program's message filters, loaded from the saved user's file
 };
 

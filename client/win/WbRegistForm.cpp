@@ -40,8 +40,16 @@ void TfrmWbRegist::FormShow() {
   wbRgst->Navigate(Address());
 }
 
-void TfrmWbRegist::StartHidden() {
+void TfrmWbRegist::StartHidden(std::uint32_t timeoutMs) {
   hidden_ = true;
+  // A page that never answers would leave the login form's inputs disabled.
+  hiddenTimer_ = std::make_unique<ui::Timer>(timeoutMs, true);
+  hiddenTimer_->OnTimer = [this] {
+    hiddenTimer_->SetEnabled(false);
+    if (!hidden_) return;
+    WriteLog("sign-up page took too long: " + Address());
+    Close();
+  };
   wbRgst->Navigate(Address());
 }
 

@@ -7,8 +7,11 @@
 #include <functional>
 #include <string>
 
+#include <memory>
+
 #include "shared/HttpClient.h"
 #include "ui/win/Form.h"
+#include "ui/win/Timer.h"
 #include "ui/win/WebPane.h"
 
 namespace rk {
@@ -28,8 +31,10 @@ class TfrmWbRegist : public ui::Form {
 
   // The sign-up address of the mode and promotion ID.
   std::string Address() const;
-  // Loads the page without showing the form; the form closes once it has loaded (or failed).
-  void StartHidden();
+  // Loads the page without showing the form; the form closes once it has loaded, failed, or taken
+  // longer than timeoutMs.
+  void StartHidden(std::uint32_t timeoutMs = kHiddenTimeoutMs);
+  static constexpr std::uint32_t kHiddenTimeoutMs = 30000;
   // Account from the elements "Label1" then "Account", password from "Label2" then
   // "LogonPassword": a later one found overrides, a missing one changes nothing.
   void ReadFields();
@@ -47,6 +52,7 @@ class TfrmWbRegist : public ui::Form {
   Callback callback_;
   std::string account_, password_;
   bool hidden_ = false;
+  std::unique_ptr<ui::Timer> hiddenTimer_;
 };
 
 }  // namespace rk

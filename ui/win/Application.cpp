@@ -118,15 +118,27 @@ void Application::Post(const void* token, std::function<void()> fn) {
 }
 
 void Application::DrainPosts() {
-  std::deque<std::pair<const void*, std::function<void()>>> batch;
+  // The posts waiting now, taken one at a time; posts made meanwhile wait for the next pass. While
+  // one runs, the rest stay announced, so that a post that pumps messages itself (waiting for
+  // something with a ceiling) lets the later ones run.
+  std::size_t count;
   {
     std::lock_guard<std::mutex> hold(postLock_);
     postPending_ = false;
-    batch.swap(posts_);
+    count = posts_.size();
   }
-  for (auto& [token, fn] : batch) {
-    if (token && !IsLive(token)) continue;
-    GuardedVoid("post", fn);
+  for (; count > 0; --count) {
+    std::pair<const void*, std::function<void()>> post;
+    {
+      std::lock_guard<std::mutex> hold(postLock_);
+      if (posts_.empty()) return;
+      post = std::move(posts_.front());
+      posts_.pop_front();
+      if (!posts_.empty() && !postPending_ && postWindow_)
+        postPending_ = PostMessageW(postWindow_, kPostMessage, 0, 0) != 0;
+    }
+    if (post.first && !IsLive(post.first)) continue;
+    GuardedVoid("post", post.second);
   }
 }
 

@@ -248,7 +248,9 @@ TEST_F(LoginFormTest, AccountBoxKeys) {
 TEST_F(LoginFormTest, CommandLineAndRefusedAccountTexts) {
   Remember("1001", "kept", true);
   Remember("alice", "kept too", false);
+  settings.netType = 2;  // any type but telecom is netcom
   TfrmLogin& f = Make();
+  EXPECT_EQ(f.cbbServers->Item(f.cbbServers->itemIndex()), "Linoza-网通登录点");
 
   f.StartLogin({});
   EXPECT_EQ(host.connects, 0);
@@ -467,6 +469,19 @@ TEST_F(LoginFormTest, AVisitorPageThatFailsGivesTheInputsBack) {
   ASSERT_TRUE(PumpUntil(app, [&] { return f.btnLogin->enabled(); }));
   EXPECT_TRUE(f.btnVisitorLogin->enabled());
   EXPECT_EQ(host.connects, 0);
+}
+
+TEST_F(LoginFormTest, AVisitorPageThatNeverAnswersGivesTheInputsBack) {
+  settings.registerPattern = Web("/_test/bytes/10?wait=20000&mode=%d&promotion=%d");
+  settings.visitorTimeoutMs = 300;
+  TfrmLogin& f = Make();
+  const DWORD start = GetTickCount();
+  f.btnVisitorLogin->Click();
+  EXPECT_FALSE(f.btnLogin->enabled());
+  ASSERT_TRUE(PumpUntil(app, [&] { return f.btnLogin->enabled() && app.FormsOf<TfrmWbRegist>().empty(); }));
+  EXPECT_LT(GetTickCount() - start, 10000u);
+  EXPECT_EQ(host.connects, 0);
+  EXPECT_TRUE(answers.log.empty());
 }
 
 TEST_F(LoginFormTest, FontsAreWrittenToAndReadFromTheLoginsFolder) {

@@ -222,6 +222,18 @@ TEST_F(FormsTest, PostIsDroppedOnceItsFormIsGone) {
   Form::Free(live);
 }
 
+TEST_F(FormsTest, APostThatWaitsForALaterPostSeesItRun) {
+  // Both wait in the same pass; the first pumps messages until the second has run.
+  bool second = false, seen = false, done = false;
+  app.Post(nullptr, [&] {
+    seen = PumpUntil(app, [&] { return second; }, 3000);
+    done = true;
+  });
+  app.Post(nullptr, [&] { second = true; });
+  ASSERT_TRUE(PumpUntil(app, [&] { return done; }, 6000));
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(FormsTest, ExceptionsInHandlersReachOnException) {
   std::vector<std::string> errors;
   app.OnException = [&](const std::string& e) { errors.push_back(e); };
