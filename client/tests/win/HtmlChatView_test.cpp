@@ -18,6 +18,7 @@
 #include "ui/win/Application.h"
 #include "ui/win/Form.h"
 #include "ui/win/Snapshot.h"
+#include "ui/win/Timer.h"
 
 namespace rk {
 namespace {
@@ -325,6 +326,40 @@ TEST_F(ChatViewTest, ARightClickOnANickShowsTheUserMenuAndItsItemsWork) {
   EXPECT_TRUE(handled);
   EXPECT_EQ(shown, &chat->UserMenu);
   EXPECT_EQ(chat->SelectedUserId(), 55);
+}
+
+TEST_F(ChatViewTest, TheRealUserMenuCopiesTheIdChosenWithTheKeyboard) {
+  chat->ShowMenu = nullptr;  // the system's menu
+  chat->InitView();
+  chat->AddMessage(Public(4321, "阿强", "嗨"));
+  app.ProcessMessages();
+  ClearClipboard();
+  // While the menu is open: down twice to "复制ID", Enter.
+  int ticks = 0;
+  bool sawMenu = false;
+  ui::Timer timer(50);
+  timer.OnTimer = [&] {
+    ++ticks;
+    if (!sawMenu && FindWindowW(L"#32768", nullptr)) {
+      sawMenu = true;
+      HWND menu = FindWindowW(L"#32768", nullptr);
+      for (WPARAM k : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+        PostMessageW(menu, WM_KEYDOWN, k, 0);
+        PostMessageW(menu, WM_KEYUP, k, 0xC0000000);
+      }
+    }
+    if (ticks > 100) EndMenu();
+  };
+  POINT p = LinkPoint("id:4321:阿强");
+  PostMessageW(chat->view().hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
+  DWORD end = GetTickCount() + 6000;
+  while (ClipboardText() != u"4321" && static_cast<int>(end - GetTickCount()) > 0) {
+    app.ProcessMessages();
+    Sleep(5);
+  }
+  EXPECT_TRUE(sawMenu);
+  EXPECT_EQ(ClipboardText(), u"4321");
+  EXPECT_EQ(chat->SelectedUserId(), 4321);
 }
 
 TEST_F(ChatViewTest, ARightClickElsewhereShowsTheGeneralMenuEnabledByContent) {
