@@ -1,8 +1,8 @@
+#include "shared/win/WinUtils.h"  // winsock2.h before windows.h
+
 #include "client/win/EmotionFrame.h"
 
 #include <algorithm>
-
-#include "shared/win/WinUtils.h"
 #include "ui/win/Picture.h"
 
 namespace rk {

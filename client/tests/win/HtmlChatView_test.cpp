@@ -12,6 +12,7 @@
 
 #include "client/win/HtmlChatView.h"
 #include "htmlview/win/ViewSnapshot.h"
+#include "shared/DelphiFormat.h"
 #include "shared/FormatInfo.h"
 #include "shared/TextCodec.h"
 #include "shared/win/ModuleFolder.h"
@@ -220,9 +221,17 @@ TEST_F(ChatViewTest, WithoutTheLibraryLinesGoToABlankPageAndBeforeInitViewNowher
   EXPECT_FALSE(ReadLibraryResource(Beside(L"ChatTemplate.dll"), L"editor", L"html", bytes));
 }
 
+TEST_F(ChatViewTest, TheLibraryIsArtPackBesideTheProgramUnlessGiven) {
+  auto* plain = new THtmlChatView(form);
+  EXPECT_EQ(plain->TemplateLibrary, Beside(L"ArtPack.dll"));
+  EXPECT_EQ(chat->TemplateLibrary, Beside(L"ChatTemplate.dll"));
+  auto* other = new THtmlChatView(form, L"C:\\Prog\\");
+  EXPECT_EQ(other->TemplateLibrary, L"C:\\Prog\\ArtPack.dll");
+}
+
 TEST_F(ChatViewTest, The151stLineClearsThePageAndKeepsTheNewestSix) {
   chat->InitView();
-  for (int i = 1; i <= 150; ++i) chat->AddMessage("<FONT>L" + std::to_string(i) + ";</FONT><BR>");
+  for (int i = 1; i <= 150; ++i) chat->AddMessage(Format("<FONT>L%d;</FONT><BR>", {i}));
   EXPECT_TRUE(Contains(Body(), "L1;"));
   EXPECT_EQ(chat->LineCounter(), 150);
   // A manual clear does not count as a reset: the last five come back at the next one.
@@ -234,7 +243,8 @@ TEST_F(ChatViewTest, The151stLineClearsThePageAndKeepsTheNewestSix) {
   EXPECT_EQ(chat->LineCounter(), 1);
   size_t at = 0;
   for (int i = 146; i <= 151; ++i) {
-    size_t next = body.find("L" + std::to_string(i) + ";");
+    const std::string mark = Format("L%d;", {i});
+    size_t next = body.find(mark);
     ASSERT_NE(next, std::string::npos) << i;
     EXPECT_GE(next, at) << i;
     at = next;
@@ -384,7 +394,19 @@ TEST_F(ChatViewTest, ARightClickElsewhereShowsTheGeneralMenuEnabledByContent) {
   RightClick(LinkPoint("rm:refuse_77"));
   EXPECT_EQ(shown, &chat->GeneralMenu);
   EXPECT_EQ(enabled, (std::vector<bool>{true, true, true}));
+  // A user link without a name part is no user's.
+  chat->AddMessage("<a href=\"id:5\">五号</a><BR>");
+  app.ProcessMessages();
+  RightClick(LinkPoint("id:5"));
+  EXPECT_EQ(shown, &chat->GeneralMenu);
+  // A nick set in a FONT inside its link is still the user's.
+  chat->AddMessage("<a href=\"id:9:阿九\"><FONT STYLE=\"color:red\"><B>阿九</B></FONT></a><BR>");
+  app.ProcessMessages();
+  RightClick(LinkPoint("id:9:阿九"));
+  EXPECT_EQ(shown, &chat->UserMenu);
+  EXPECT_EQ(chat->SelectedUserId(), 9);
   // 清除 empties the page.
+  RightClick(empty);
   chat->GeneralMenu.items[2].OnClick();
   EXPECT_EQ(Body(), "");
 }
@@ -423,7 +445,7 @@ TEST_F(ChatViewTest, KeysCtrlASelectsCtrlCCopiesF5AndCtrlFDoNothing) {
 TEST_F(ChatViewTest, DisarmingAnElementLeavesItsTextOrNothing) {
   chat->InitView();
   auto line = [](int n, const std::string& inner) {
-    return "<FONT>礼物" + std::to_string(n) + "</FONT> <SPAN ID=\"action_88\">" + inner + "</SPAN><BR>";
+    return Format("<FONT>礼物%d</FONT> <SPAN ID=\"action_88\">%s</SPAN><BR>", {n, inner});
   };
   chat->AddMessage(line(1, "<a href=\"zb:recvgift_1\" class=\"red\">转播&lt;b&gt;</a>"));
   chat->AddMessage(line(2, "<a href=\"zb:recvgift_2\" class=\"red\">转播</a>"));
