@@ -219,8 +219,7 @@ void TframeEmotion::GridMouseMove(int x, int y) {
   pbImgs->Invalidate();
   const TEmotionGrid::Preview p = grid_.UpdatePreview();
   if (!p.show) {
-    pnlPreview->SetVisible(false);
-    hint.Hide();
+    HidePreview();
     return;
   }
   const ui::Rect grid = pbImgs->bounds();
@@ -242,11 +241,12 @@ void TframeEmotion::GridMouseMove(int x, int y) {
   pnlPreview->SetVisible(true);
   SetWindowPos(pnlPreview->hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   if (e.name.empty()) {
-    hint.Hide();
+    if (hint_) hint_->Hide();
   } else {
+    if (!hint_) hint_ = std::make_unique<ui::HintWindow>();
     POINT c{};
     GetCursorPos(&c);
-    hint.ShowAt(c.x, c.y + win::CursorHeight(), e.name);
+    hint_->ShowAt(c.x, c.y + win::CursorHeight(), e.name);
   }
 }
 
@@ -260,11 +260,13 @@ void TframeEmotion::GridClick() {
   }
 }
 
-void TframeEmotion::GridMouseLeave() { hint.Hide(); }
+void TframeEmotion::GridMouseLeave() {
+  if (hint_) hint_->Hide();
+}
 
 void TframeEmotion::HidePreview() {
   pnlPreview->SetVisible(false);
-  hint.Hide();
+  if (hint_) hint_->Hide();
 }
 
 }  // namespace rk

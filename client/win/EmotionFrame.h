@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ class TframeEmotion : public ui::Panel {
   ui::Button* btnClose = nullptr;
   ui::Panel* pnlPreview = nullptr;
   ui::Image* imgPreview = nullptr;
-  ui::HintWindow hint;
+  bool hintShown() const { return hint_ && hint_->shown(); }
 
  private:
   class Sheet;
@@ -73,6 +74,7 @@ class TframeEmotion : public ui::Panel {
   std::uint32_t* sheetBits_ = nullptr;
   int sheetWidth_ = 0, sheetHeight_ = 0;
   std::string lastPicture_;
+  std::unique_ptr<ui::HintWindow> hint_;  // made when first needed
 };
 
 }  // namespace rk

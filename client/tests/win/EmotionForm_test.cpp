@@ -72,13 +72,10 @@ class EmotionPickerTest : public ::testing::Test {
     ui::Form::Free(picker);
     ui::Form::Free(owner);
   }
-  // Moves the real cursor over a cell of a frame's grid and reports the move to the grid.
+  // A mouse move over a cell of a frame's grid (the real cursor stays where it is: other test
+  // programs share the display).
   void Hover(TframeEmotion& f, int column, int row, int dx = 15, int dy = 15) {
-    POINT p{column * 30 + dx, row * 30 + dy};
-    POINT screen = p;
-    ClientToScreen(f.pbImgs->hwnd(), &screen);
-    SetCursorPos(screen.x, screen.y);
-    SendMessageW(f.pbImgs->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(p.x, p.y));
+    SendMessageW(f.pbImgs->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(column * 30 + dx, row * 30 + dy));
   }
   void Click(TframeEmotion& f) { SendMessageW(f.pbImgs->hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5)); }
   template <class F>
@@ -137,6 +134,9 @@ TEST_F(EmotionPickerTest, TabsPagesAndThumbnailsFollowTheCatalogue) {
 }
 
 TEST_F(EmotionPickerTest, HoverShowsThePreviewOnTheFarSideAndTheNameAndAClickChooses) {
+  // Other test programs on the display may take activation; closing on deactivation is the next
+  // test's.
+  picker->OnActivate = nullptr;
   picker->ShowAt({100, 100});
   app.ProcessMessages();
   TframeEmotion& f = *picker->frames[0];
@@ -148,7 +148,7 @@ TEST_F(EmotionPickerTest, HoverShowsThePreviewOnTheFarSideAndTheNameAndAClickCho
   GetClientRect(f.hwnd(), &fr);
   EXPECT_EQ(f.pnlPreview->bounds().x, std::min<int>(grid.x + grid.w, fr.right) - 72);
   EXPECT_GE(f.pnlPreview->bounds().x, grid.x + grid.w - 80);
-  EXPECT_TRUE(f.hint.shown());
+  EXPECT_TRUE(f.hintShown());
   EXPECT_FALSE(f.imgPreview->picture().empty());
   EXPECT_EQ(files.reads[kFolder + "1.gif"], 2);  // the thumbnail, then the preview
   // Within the cell: nothing is read again.
@@ -174,7 +174,7 @@ TEST_F(EmotionPickerTest, HoverShowsThePreviewOnTheFarSideAndTheNameAndAClickCho
   EXPECT_EQ(chosen, std::vector<std::string>{"2.gif/1"});
   EXPECT_EQ(f.LastPicture(), "2.gif");
   EXPECT_FALSE(IsWindowVisible(picker->hwnd()));
-  EXPECT_FALSE(f.hint.shown());
+  EXPECT_FALSE(f.hintShown());
 
   // Page 2 past the last face: empty cells do nothing.
   picker->ShowAt({100, 100});

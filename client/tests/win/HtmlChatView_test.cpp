@@ -73,7 +73,8 @@ class ChatViewTest : public ::testing::Test {
   void SetUp() override {
     form = new ui::Form;
     form->SetBounds(40, 40, 620, 420);
-    form->Show();
+    // Shown without taking activation from other test programs on the display.
+    ShowWindow(form->hwnd(), SW_SHOWNOACTIVATE);
     chat = new THtmlChatView(form, PicturesFolder());
     chat->SetAlign(ui::Align::Client);
     chat->TemplateLibrary = Beside(L"ChatTemplate.dll");

@@ -105,6 +105,16 @@ TEST(Run, KeyboardNavigationOfTheActiveForm) {
   Form::Free(form);
 }
 
+// This program's hint window (other test programs may show theirs on the same display).
+HWND OwnHintWindow() {
+  for (HWND h = nullptr; (h = FindWindowExW(nullptr, h, L"RkUiHint", nullptr)) != nullptr;) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(h, &pid);
+    if (pid == GetCurrentProcessId()) return h;
+  }
+  return nullptr;
+}
+
 TEST(Run, TheHintOfTheControlUnderTheMouseShows) {
   Application app;
   Form* form = new Form;
@@ -115,12 +125,12 @@ TEST(Run, TheHintOfTheControlUnderTheMouseShows) {
   plain->SetBounds(100, 10, 80, 24);
   form->Show();
   auto hintShown = [] {
-    HWND h = FindWindowW(L"RkUiHint", nullptr);
+    HWND h = OwnHintWindow();
     return h && IsWindowVisible(h);
   };
   PostMessageW(button->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   ASSERT_TRUE(PumpUntil(app, hintShown));
-  EXPECT_NE(GetActiveWindow(), FindWindowW(L"RkUiHint", nullptr));
+  EXPECT_NE(GetActiveWindow(), OwnHintWindow());
   PostMessageW(plain->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
   ASSERT_TRUE(PumpUntil(app, [&] { return !hintShown(); }));
   PostMessageW(button->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
