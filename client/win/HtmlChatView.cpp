@@ -1,9 +1,10 @@
+#include "shared/win/ModuleFolder.h"  // winsock2.h before windows.h
+
 #include "client/win/HtmlChatView.h"
 
 #include <optional>
 
 #include "shared/TextCodec.h"
-#include "shared/win/ModuleFolder.h"
 #include "ui/win/Application.h"
 
 namespace rk {
@@ -67,15 +68,21 @@ THtmlChatView::THtmlChatView(ui::Control* parent, std::wstring programFolder) : 
   };
   view_->onRightButton = [this](POINT client) { ContextMenu(client); };
 
-  GeneralMenu.items = {{"全选(Ctrl+A)", [this] { MISelectAllOnClick(); }},
-                       {"复制(Ctrl+C)", [this] { MICopyOnClick(); }},
-                       {"清除(Ctrl+Q)", [this] { MIClearOnClick(); }}};
-  UserMenu.items = {{"复制昵称", [this] { MICopyName(); }},
-                    {"复制ID", [this] { MICopyID(); }},
-                    {"-"},
-                    {"选中赠送用户", [this] { MISelectToGift(); }},
-                    {"选中聊天对象", [this] { MISelectToChat(); }},
-                    {"用户定位", [this] { MIFindInUserlist(); }}};
+  auto item = [](const char* caption, std::function<void()> click) {
+    ui::PopupMenu::Item it;
+    it.caption = caption;
+    it.OnClick = std::move(click);
+    return it;
+  };
+  GeneralMenu.items = {item("全选(Ctrl+A)", [this] { MISelectAllOnClick(); }),
+                       item("复制(Ctrl+C)", [this] { MICopyOnClick(); }),
+                       item("清除(Ctrl+Q)", [this] { MIClearOnClick(); })};
+  UserMenu.items = {item("复制昵称", [this] { MICopyName(); }),
+                    item("复制ID", [this] { MICopyID(); }),
+                    item("-", {}),
+                    item("选中赠送用户", [this] { MISelectToGift(); }),
+                    item("选中聊天对象", [this] { MISelectToChat(); }),
+                    item("用户定位", [this] { MIFindInUserlist(); })};
 }
 
 THtmlChatView::~THtmlChatView() {

@@ -12,12 +12,14 @@
 
 #include "client/win/HtmlChatView.h"
 #include "htmlview/win/ViewSnapshot.h"
+#include "shared/DelphiFormat.h"
 #include "shared/FormatInfo.h"
 #include "shared/TextCodec.h"
 #include "shared/win/ModuleFolder.h"
 #include "ui/win/Application.h"
 #include "ui/win/Form.h"
 #include "ui/win/Snapshot.h"
+#include "ui/win/Timer.h"
 
 namespace rk {
 namespace {
@@ -71,7 +73,8 @@ class ChatViewTest : public ::testing::Test {
   void SetUp() override {
     form = new ui::Form;
     form->SetBounds(40, 40, 620, 420);
-    form->Show();
+    // Shown without taking activation from other test programs on the display.
+    ShowWindow(form->hwnd(), SW_SHOWNOACTIVATE);
     chat = new THtmlChatView(form, PicturesFolder());
     chat->SetAlign(ui::Align::Client);
     chat->TemplateLibrary = Beside(L"ChatTemplate.dll");
@@ -219,9 +222,17 @@ TEST_F(ChatViewTest, WithoutTheLibraryLinesGoToABlankPageAndBeforeInitViewNowher
   EXPECT_FALSE(ReadLibraryResource(Beside(L"ChatTemplate.dll"), L"editor", L"html", bytes));
 }
 
+TEST_F(ChatViewTest, TheLibraryIsArtPackBesideTheProgramUnlessGiven) {
+  auto* plain = new THtmlChatView(form);
+  EXPECT_EQ(plain->TemplateLibrary, Beside(L"ArtPack.dll"));
+  EXPECT_EQ(chat->TemplateLibrary, Beside(L"ChatTemplate.dll"));
+  auto* other = new THtmlChatView(form, L"C:\\Prog\\");
+  EXPECT_EQ(other->TemplateLibrary, L"C:\\Prog\\ArtPack.dll");
+}
+
 TEST_F(ChatViewTest, The151stLineClearsThePageAndKeepsTheNewestSix) {
   chat->InitView();
-  for (int i = 1; i <= 150; ++i) chat->AddMessage("<FONT>L" + std::to_string(i) + ";</FONT><BR>");
+  for (int i = 1; i <= 150; ++i) chat->AddMessage(Format("<FONT>L%d;</FONT><BR>", {i}));
   EXPECT_TRUE(Contains(Body(), "L1;"));
   EXPECT_EQ(chat->LineCounter(), 150);
   // A manual clear does not count as a reset: the last five come back at the next one.
@@ -233,7 +244,8 @@ TEST_F(ChatViewTest, The151stLineClearsThePageAndKeepsTheNewestSix) {
   EXPECT_EQ(chat->LineCounter(), 1);
   size_t at = 0;
   for (int i = 146; i <= 151; ++i) {
-    size_t next = body.find("L" + std::to_string(i) + ";");
+    const std::string mark = Format("L%d;", {i});
+    size_t next = body.find(mark);
     ASSERT_NE(next, std::string::npos) << i;
     EXPECT_GE(next, at) << i;
     at = next;
@@ -327,6 +339,40 @@ TEST_F(ChatViewTest, ARightClickOnANickShowsTheUserMenuAndItsItemsWork) {
   EXPECT_EQ(chat->SelectedUserId(), 55);
 }
 
+TEST_F(ChatViewTest, TheRealUserMenuCopiesTheIdChosenWithTheKeyboard) {
+  chat->ShowMenu = nullptr;  // the system's menu
+  chat->InitView();
+  chat->AddMessage(Public(4321, "阿强", "嗨"));
+  app.ProcessMessages();
+  ClearClipboard();
+  // While the menu is open: down twice to "复制ID", Enter.
+  int ticks = 0;
+  bool sawMenu = false;
+  ui::Timer timer(50);
+  timer.OnTimer = [&] {
+    ++ticks;
+    if (!sawMenu && FindWindowW(L"#32768", nullptr)) {
+      sawMenu = true;
+      HWND menu = FindWindowW(L"#32768", nullptr);
+      for (WPARAM k : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+        PostMessageW(menu, WM_KEYDOWN, k, 0);
+        PostMessageW(menu, WM_KEYUP, k, 0xC0000000);
+      }
+    }
+    if (ticks > 100) EndMenu();
+  };
+  POINT p = LinkPoint("id:4321:阿强");
+  PostMessageW(chat->view().hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(p.x, p.y));
+  DWORD end = GetTickCount() + 6000;
+  while (ClipboardText() != u"4321" && static_cast<int>(end - GetTickCount()) > 0) {
+    app.ProcessMessages();
+    Sleep(5);
+  }
+  EXPECT_TRUE(sawMenu);
+  EXPECT_EQ(ClipboardText(), u"4321");
+  EXPECT_EQ(chat->SelectedUserId(), 4321);
+}
+
 TEST_F(ChatViewTest, ARightClickElsewhereShowsTheGeneralMenuEnabledByContent) {
   chat->InitView();
   RECT rc;
@@ -349,7 +395,19 @@ TEST_F(ChatViewTest, ARightClickElsewhereShowsTheGeneralMenuEnabledByContent) {
   RightClick(LinkPoint("rm:refuse_77"));
   EXPECT_EQ(shown, &chat->GeneralMenu);
   EXPECT_EQ(enabled, (std::vector<bool>{true, true, true}));
+  // A user link without a name part is no user's.
+  chat->AddMessage("<a href=\"id:5\">五号</a><BR>");
+  app.ProcessMessages();
+  RightClick(LinkPoint("id:5"));
+  EXPECT_EQ(shown, &chat->GeneralMenu);
+  // A nick set in a FONT inside its link is still the user's.
+  chat->AddMessage("<a href=\"id:9:阿九\"><FONT STYLE=\"color:red\"><B>阿九</B></FONT></a><BR>");
+  app.ProcessMessages();
+  RightClick(LinkPoint("id:9:阿九"));
+  EXPECT_EQ(shown, &chat->UserMenu);
+  EXPECT_EQ(chat->SelectedUserId(), 9);
   // 清除 empties the page.
+  RightClick(empty);
   chat->GeneralMenu.items[2].OnClick();
   EXPECT_EQ(Body(), "");
 }
@@ -388,7 +446,7 @@ TEST_F(ChatViewTest, KeysCtrlASelectsCtrlCCopiesF5AndCtrlFDoNothing) {
 TEST_F(ChatViewTest, DisarmingAnElementLeavesItsTextOrNothing) {
   chat->InitView();
   auto line = [](int n, const std::string& inner) {
-    return "<FONT>礼物" + std::to_string(n) + "</FONT> <SPAN ID=\"action_88\">" + inner + "</SPAN><BR>";
+    return Format("<FONT>礼物%d</FONT> <SPAN ID=\"action_88\">%s</SPAN><BR>", {n, inner});
   };
   chat->AddMessage(line(1, "<a href=\"zb:recvgift_1\" class=\"red\">转播&lt;b&gt;</a>"));
   chat->AddMessage(line(2, "<a href=\"zb:recvgift_2\" class=\"red\">转播</a>"));
