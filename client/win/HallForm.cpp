@@ -5,6 +5,7 @@
 #include "client/GiftInfoManager.h"
 #include "client/Navigation.h"
 #include "client/GiftStatistic.h"
+#include "client/win/EmotionForm.h"
 #include "client/win/HideLogonForm.h"
 #include "client/win/MyGiftForm.h"
 #include "client/win/LoginHintForm.h"
@@ -251,6 +252,7 @@ void TfrmHall::FormCreate() {
   if (env_.navigationPictures) lstNavigate->SetImages(env_.navigationPictures);
 
   catalogues_ = std::thread([this] { LoadGiftCatalogs(); });
+  if (env_.emotions) emotion_ = new TfrmEmotion(this, *env_.emotions, *env_.files, env_.programDir + "emotions\\");
   SetWindowPos(hwnd(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 

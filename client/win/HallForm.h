@@ -27,6 +27,8 @@
 
 namespace rk {
 
+class TEmotionManager;
+class TfrmEmotion;
 class TGiftInfoManager;
 class TGiftStatistic;
 class TNavigateManager;
@@ -79,6 +81,7 @@ struct HallEnv {
   TGiftInfoManager* gifts = nullptr;
   TGiftInfoManager* worldGifts = nullptr;
   ui::ImageList* faces = nullptr;  // face pictures by face number; none: no face is drawn
+  TEmotionManager* emotions = nullptr;  // the shared emoticon picker's catalogue (none: no picker)
   std::string loginHintPicture;    // background of the room creation hint
   ui::ImageList* navigationPictures = nullptr;  // the navigation list's pictures
   bool navigation = true;  // the navigation list fetches its document (constant entry 10)
@@ -151,6 +154,8 @@ class TfrmHall : public ui::Form, private hall::IHallView, private IRoomEntryHos
   std::int32_t ownUserId() const { return loggedIn_ ? login_.userId : 0; }
   const std::string& debugRoomAddress() const { return debugRoomAddress_; }
   TfrmLoginHint* loginHint() const { return loginHint_; }
+  // The one emoticon picker of the program (null without a catalogue).
+  TfrmEmotion* emotionPicker() const { return emotion_; }
   IWireLink* link() const { return linkHelper_ ? *linkHelper_->LinkRef() : nullptr; }
   std::string WebAddress(std::uint8_t entry) const;
 
@@ -195,6 +200,7 @@ class TfrmHall : public ui::Form, private hall::IHallView, private IRoomEntryHos
   TfrmNetChoose* netChoose_ = nullptr;
   TfrmHideLogon* hideLogon_ = nullptr;
   TfrmLoginHint* loginHint_ = nullptr;
+  TfrmEmotion* emotion_ = nullptr;
   bool hideWithoutAsking_ = false;  // "下次不提示，直接隐身进入房间", for the program run
   std::uint8_t hiddenEntry_ = 0;
   std::string roomPassword_;

@@ -118,6 +118,7 @@ int RunClient(const ClientEnv& env) {
   hallEnv.gifts = &art->gifts;
   hallEnv.worldGifts = &art->worldGifts;
   hallEnv.faces = &art->FaceList;
+  hallEnv.emotions = &art->emotions;
   hallEnv.navigationPictures = &art->imgLstNavigation;
   art->resDll->OpenResource("loginhint", "JPG", hallEnv.loginHintPicture);
   auto* hall = new TfrmHall(hallEnv);
