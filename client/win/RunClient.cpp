@@ -14,6 +14,7 @@
 #include "client/win/ClientEngineHelper.h"
 #include "client/win/DownloadForm.h"
 #include "client/win/HallForm.h"
+#include "client/win/HallLoginHost.h"
 #include "client/win/HallPlatform.h"
 #include "client/win/LoginForm.h"
 #include "client/win/RoomForm.h"
@@ -61,24 +62,6 @@ class EngineApplication {
  private:
   HMODULE module_ = nullptr;
   SetApplicationFn set_ = nullptr;
-};
-
-// What the login form asks of the hall.
-class HallLoginHost : public ILoginHost {
- public:
-  HallLoginHost(TfrmHall& hall, TgArtPack& art) : hall_(hall), art_(art) {}
-  void ConnectHallServer() override { hall_.ConnectHallServer(1); }
-  bool ShowUpdateForm(ui::Form& loginForm) override {
-    DownloadFormSetup setup;
-    setup.programDir = art_.programDir;
-    art_.resDll->OpenResource("gifDownLoad", "GIF", setup.animation);
-    auto* form = new TfrmDownload(&loginForm, setup);
-    return form->ShowModal() == ui::mrOk;
-  }
-
- private:
-  TfrmHall& hall_;
-  TgArtPack& art_;
 };
 
 }  // namespace
@@ -151,7 +134,10 @@ int RunClient(const ClientEnv& env) {
     return room;
   };
 
-  HallLoginHost loginHost(*hall, *art);
+  DownloadFormSetup update;
+  update.programDir = programDir;
+  art->resDll->OpenResource("gifDownLoad", "GIF", update.animation);
+  THallLoginHost loginHost(*hall, update);
   LoginSettings loginSettings;
   loginSettings.programDir = programDir;
   loginSettings.loginBarUrl = GetConst(8);
