@@ -513,7 +513,7 @@ LRESULT TfrmRoom::Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
 // ---- view sink ----
 
 void TfrmRoom::OnChatText(const char* html, std::int32_t toPublic, std::int32_t kind) {
-  if (closing() && !html) return;
+  if (closing()) return;
   static const TDirtyWords kNoWords;
   const ChatLineRoute route = RouteChatLine(
       Str(html), toPublic != 0, static_cast<std::uint32_t>(kind),
@@ -544,6 +544,7 @@ void TfrmRoom::OnRoomEntered(const char* roomName, const char*, std::int32_t roo
 }
 
 void TfrmRoom::OnMoneyChanged(std::int32_t gold, std::int32_t points) {
+  if (closing()) return;
   lbGold->SetText("金币：" + std::to_string(gold));
   lbPoints->SetText("积分：" + std::to_string(points));
 }
@@ -556,11 +557,14 @@ void TfrmRoom::OnLoginFailed(const char* text) {
 void TfrmRoom::OnRollingTip(const char*) {}
 void TfrmRoom::OnRoomNote(const char*) {}
 
-void TfrmRoom::OnHornText(const char* html) { ChatHorn->AddMessage(Str(html) + "<BR>"); }
+void TfrmRoom::OnHornText(const char* html) {
+  if (!closing()) ChatHorn->AddMessage(Str(html) + "<BR>");
+}
 
 void TfrmRoom::OnUserEnter(std::int32_t userId, const char* nick, std::int32_t face, std::int32_t role,
                            std::int32_t vip, std::int32_t star, std::int32_t micType, std::int32_t hasCamera,
                            std::int32_t hidden, std::int32_t chatBanned, std::int32_t sealId) {
+  if (closing()) return;
   if (!ListEnteringUser(static_cast<std::uint32_t>(hidden), OwnRights())) return;
   UserFields f;
   f.id = userId;
@@ -577,23 +581,29 @@ void TfrmRoom::OnUserEnter(std::int32_t userId, const char* nick, std::int32_t f
   pnlUserList->AddUser(f);
 }
 
-void TfrmRoom::OnUserLeave(std::int32_t userId) { pnlUserList->RemoveUser(userId); }
+void TfrmRoom::OnUserLeave(std::int32_t userId) {
+  if (!closing()) pnlUserList->RemoveUser(userId);
+}
 
 void TfrmRoom::OnUserMicState(std::int32_t userId, const char*, std::int32_t, std::int32_t, std::int32_t micType) {
+  if (closing()) return;
   pnlUserList->SetUserMic(userId, static_cast<std::int16_t>(micType));
 }
 
 void TfrmRoom::OnUserRoleChanged(std::int32_t userId, std::int32_t role) {
+  if (closing()) return;
   pnlUserList->SetUserRole(userId, static_cast<std::uint16_t>(role));
 }
 
 std::int32_t TfrmRoom::OnUserRenamed(std::int32_t userId, const char* nick, std::int32_t face) {
+  if (closing()) return 0;
   pnlUserList->RenameUser(userId, Str(nick), static_cast<std::int16_t>(face));
   if (userId == params.userId) lbName->SetText(Str(nick));
   return 0;
 }
 
 void TfrmRoom::OnShowUserInfo(std::int32_t userId, std::int32_t giftScore, std::int32_t gold, std::uint32_t ip) {
+  if (closing()) return;
   // Modal, so after the engine's call has returned.
   Post([this, userId, giftScore, gold, ip] {
     auto entry = pnlUserList->FindUserEntry(userId);
@@ -604,6 +614,7 @@ void TfrmRoom::OnShowUserInfo(std::int32_t userId, std::int32_t giftScore, std::
 }
 
 void TfrmRoom::OnRoomName(std::int32_t roomId, const char* name) {
+  if (closing()) return;
   lblRoomName->SetText(RoomNameLabel(roomId, Str(name)));
 }
 
@@ -613,6 +624,7 @@ void TfrmRoom::OnVideoStart(std::int32_t, std::int32_t, const char*, std::int32_
 void TfrmRoom::OnVideoStop(std::int32_t, std::int32_t) {}
 
 void TfrmRoom::OnPrivateMicDropped(std::int32_t userId, const char* nick) {
+  if (closing()) return;
   WritePrivateSystemLine(PrivateMicDroppedText(Str(nick), userId));
 }
 
@@ -626,6 +638,7 @@ void TfrmRoom::OnColorWordText(const char* fromNick, const char* toNick, const c
                                std::int32_t toId, std::int32_t senderRole, std::int32_t senderVip,
                                std::int32_t receiverRole, std::int32_t receiverVip, std::int32_t senderSeal,
                                std::int32_t receiverSeal) {
+  if (closing()) return;
   if (!env_.colorWords || !env_.files) return;
   FormatContext ctx(env_.programDir, *env_.clock, *env_.files);
   ColorWordLine line;
@@ -650,12 +663,14 @@ void TfrmRoom::OnColorWordText(const char* fromNick, const char* toNick, const c
 }
 
 void TfrmRoom::OnUserFlag(std::int32_t userId, std::int32_t, std::int32_t banned) {
+  if (closing()) return;
   pnlUserList->SetUserFlag(userId, (banned & 0xFF) != 0);
 }
 
 void TfrmRoom::OnGiftRecord(std::int32_t senderId, std::int32_t receiverId, const char* senderNick,
                             const char* receiverNick, std::int32_t giftId, std::int32_t giftKind, std::int32_t count,
                             const char* giftName, std::int32_t cost, std::int32_t gain) {
+  if (closing()) return;
   const bool sent = senderId == params.userId;
   TGiftTotal total;
   total.counterpartId = sent ? receiverId : senderId;
@@ -672,26 +687,31 @@ void TfrmRoom::OnGiftRecord(std::int32_t senderId, std::int32_t receiverId, cons
 void TfrmRoom::OnPrivateMicViewer(std::int32_t, const char*, std::int32_t, std::int32_t, std::int32_t) {}
 
 void TfrmRoom::OnUserSeal(std::int32_t userId, std::int32_t sealId) {
+  if (closing()) return;
   pnlUserList->SetUserSeal(userId, SealPictureIndex(sealId));
 }
 
 void TfrmRoom::OnShake() {}
 
 BOOL TfrmRoom::IsTopValueGift(std::int32_t giftId) {
+  if (closing()) return FALSE;
   if (env_.waitCatalogues) env_.waitCatalogues();
   return (env_.gifts && env_.gifts->IsTopValue(giftId)) || (env_.worldGifts && env_.worldGifts->IsTopValue(giftId));
 }
 
 const char* TfrmRoom::GiftUnitName(std::int32_t giftId) {
+  if (closing()) return "个";
   if (env_.waitCatalogues) env_.waitCatalogues();
   lastUnit_ = GiftUnitFallback(env_.gifts ? env_.gifts->UnitName(giftId) : std::string("个"),
                                env_.worldGifts ? env_.worldGifts->UnitName(giftId) : std::string("个"));
   return lastUnit_.c_str();
 }
 
-void TfrmRoom::OnUserListReset() { pnlUserList->ResetCastleRoles(); }
+void TfrmRoom::OnUserListReset() {
+  if (!closing()) pnlUserList->ResetCastleRoles();
+}
 
-BOOL TfrmRoom::IsKindMasked(std::int32_t sw) { return env_.mask && env_.mask->IsMasked(sw); }
+BOOL TfrmRoom::IsKindMasked(std::int32_t sw) { return !closing() && env_.mask && env_.mask->IsMasked(sw); }
 
 std::int16_t TfrmRoom::SealPictureIndex(std::int32_t key) {
   if (!env_.seals || !env_.files || key <= 0) return -1;

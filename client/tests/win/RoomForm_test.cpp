@@ -142,6 +142,14 @@ TEST_F(RoomFormTest, EntersShowsTheRoomAndItsUsersAndChatsWithAnotherWindow) {
   guest->Close();
   guest->Close();  // refused while closing
   EXPECT_EQ(closedCalls, 1);
+  // Reports that still arrive before the window goes change nothing.
+  const int lines = guest->hcvPublic->LineCounter();
+  guest->OnChatText("迟到的一行", 1, 1);
+  guest->OnUserEnter(99, "迟到", 0, 0, 0, 0, 0, 0, 0, 0, -1);
+  EXPECT_EQ(guest->hcvPublic->LineCounter(), lines);
+  EXPECT_FALSE(guest->pnlUserList->FindUserEntry(99).has_value());
+  EXPECT_STREQ(guest->GiftUnitName(12), "个");
+  EXPECT_FALSE(guest->IsTopValueGift(12));
   ASSERT_TRUE(test::PumpUntil([&] { return !owner->pnlUserList->FindUserEntry(kGuest).has_value(); }));
   ASSERT_TRUE(test::PumpUntil([&] { return hall->OpenRooms().size() == 1; }));
 }
