@@ -10,6 +10,7 @@
 
 #include "client/win/AboutForm.h"
 #include "client/win/ClientEngineHelper.h"
+#include "client/win/LoginHintForm.h"
 #include "shared/Md5.h"
 #include "shared/win/Win32Platform.h"
 #include "socketlink/tests/win/LinkTestSupport.h"
@@ -175,6 +176,79 @@ TEST_F(RoomFormTest, ARefusedLoginIsShownOverTheHallAndClosesTheWindow) {
   EXPECT_EQ(answers.log[0], "MessageBox|登录失败|房间密码错误");
   ASSERT_TRUE(test::PumpUntil([&] { return !app.IsLive(room); }));
   EXPECT_EQ(answers.log.size(), 1u);
+}
+
+}  // namespace
+}  // namespace rk
+
+namespace rk {
+namespace {
+
+struct Login : hall::IHallLoginForm {
+  std::string AccountText() override { return "12345"; }
+  std::string PasswordText() override { return "secret"; }
+  void ShowError(const std::string&) override {}
+  void LoginAccepted() override {}
+  void AlreadyLoggedIn() override {}
+  void UpdateNeeded() override {}
+  bool AskUpdate() override { return false; }
+  void ShowUpdate() override {}
+};
+
+// From the hall's login to a room: a room link opens a room window with the login's room servers,
+// which enters the room on the room server with the login's ID and password digest.
+TEST(HallToRoom, ARoomLinkAfterTheLoginEntersTheRoom) {
+  const int hallPort = test::ServerPort("hallserver"), roomPort = test::ServerPort("roomserver");
+  if (hallPort == 0 || roomPort == 0) GTEST_SKIP() << "no hall or room server fixture";
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  const std::string dir = std::string(temp) + "halltoroom" + std::to_string(GetCurrentProcessId()) + "\\";
+  CreateDirectoryA(dir.c_str(), nullptr);
+  win::Win32FileSystem files;
+  ASSERT_TRUE(files.WriteFile(dir + "loginsl.dat", "[server]\r\nServerCount=1\r\nServer1=127.0.0.1\r\nServerPort=" +
+                                                       std::to_string(hallPort) + "\r\n"));
+  ui::Application app;
+  ui::AnswerRecorder answers;
+  test::FakeHttpClient pages;
+  HallEnv h;
+  h.programDir = dir;
+  h.http = &pages;
+  h.ownVersion = 0x04000001;
+  h.navigation = false;
+  auto* hall = new TfrmHall(h);
+  Login login;
+  hall->SetLoginForm(&login);
+  TClientEngineHelper engines;
+  win::Win32Clock clock;
+  char folder[MAX_PATH];
+  GetModuleFileNameA(nullptr, folder, sizeof folder);
+  const std::string programDir(folder, std::strrchr(folder, '\\') + 1);
+  TfrmRoom* made = nullptr;
+  hall->CreateRoom = [&](TfrmHall& owner) -> THallRoomWindow* {
+    RoomEnv env;
+    env.programDir = programDir;
+    env.engines = &engines;
+    env.clock = &clock;
+    env.files = &files;
+    made = new TfrmRoom(owner, env);
+    return made;
+  };
+  hall->Show();
+  hall->ConnectHallServer(1);
+  ASSERT_TRUE(test::PumpUntil([&] { return hall->login() != nullptr; }));
+
+  hall->HandleRoomLink("room:10086,0," + std::to_string(roomPort) + ",0");
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->params.userId, 12345);
+  EXPECT_EQ(made->params.passwordMd5, Md5::HexOf("secret"));
+  EXPECT_FALSE(made->servers.empty());
+  ASSERT_TRUE(test::PumpUntil([&] { return made->visible(); }));
+  EXPECT_EQ(made->lbID->Text(), "12345");
+  EXPECT_FALSE(hall->loginHint()->visible());  // hidden once the room entered
+  EXPECT_TRUE(IsWindowEnabled(hall->hwnd()));
+  EXPECT_TRUE(answers.log.empty());
+  ui::Form::Free(hall);
+  DeleteFileA((dir + "loginsl.dat").c_str());
 }
 
 }  // namespace
