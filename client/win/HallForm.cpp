@@ -230,8 +230,8 @@ void TfrmHall::FormCreate() {
   seams.files = env_.files;
   seams.host = &hostFacts_;
   session_ = std::make_unique<hall::HallSession>(config, seams);
-  if (!session_->LoadServers())
-    ui::Answers().MessageBox(hwnd(), "安装文件被损坏，请重新下载安装！", "错误", MB_ICONERROR, MB_OK);
+  // A broken loginsl.dat is reported when the login starts: a start without arguments shows nothing.
+  if (!session_->LoadServers()) WriteLog("hall: loginsl.dat is missing or broken");
 
   std::string roomId;
   if (hall::LoadDebugRoom(*env_.files, env_.programDir, debugRoomAddress_, roomId)) {

@@ -245,8 +245,7 @@ TEST_F(HallFormTest, ABrokenServerListIsReportedAndADebugFileShowsTheDebugEntry)
   WriteText(dir + "loginRoomIP.ini", "[Room]\r\n");
   DeleteFileA((dir + "loginsl.dat").c_str());
   auto* hall = new TfrmHall(Env());
-  ASSERT_EQ(answers.log.size(), 1u);
-  EXPECT_EQ(answers.log[0], "MessageBox|错误|安装文件被损坏，请重新下载安装！");
+  EXPECT_TRUE(answers.log.empty());  // reported when the login starts, not before
   hall->Show();
   EXPECT_TRUE(hall->edtRoomID->parent()->visible());
   EXPECT_EQ(hall->edtRoomID->Text(), "1002");
@@ -271,7 +270,6 @@ TEST_F(HallFormTest, ABrokenServerListIsReportedAndADebugFileShowsTheDebugEntry)
 
 TEST_F(HallFormTest, ARoomThatHasNotEnteredWhenTheHintExpiresIsClosedWithAMessage) {
   auto* hall = new TfrmHall(Env());
-  answers.log.clear();  // no server list here
   hall->Show();
   TfrmLoginHint* hint = hall->loginHint();
   ASSERT_TRUE(hint);

@@ -15,6 +15,7 @@
 #include "shared/win/Win32Platform.h"
 #include "socketlink/tests/win/LinkTestSupport.h"
 #include "tests/support/FakeHttp.h"
+#include "tests/support/LinkServerClient.h"
 #include "tests/support/ServerPort.h"
 #include "ui/win/Answers.h"
 #include "ui/win/Application.h"
@@ -153,6 +154,43 @@ TEST_F(RoomFormTest, EntersShowsTheRoomAndItsUsersAndChatsWithAnotherWindow) {
   EXPECT_FALSE(guest->IsTopValueGift(12));
   ASSERT_TRUE(test::PumpUntil([&] { return !owner->pnlUserList->FindUserEntry(kGuest).has_value(); }));
   ASSERT_TRUE(test::PumpUntil([&] { return hall->OpenRooms().size() == 1; }));
+}
+
+// Scripted users of the room server: a line from one reaches the public pane and a typed line reaches
+// the server as typed; a hidden user is listed only for rights 235 and up.
+TEST_F(RoomFormTest, ChatsWithAScriptedUserAndListsHiddenUsersOnlyForHighRights) {
+  test::LinkServerClient control;
+  ASSERT_TRUE(control.Open(port));
+  ASSERT_EQ(control.Command("CTRL"), "OK roomserver");
+  TfrmRoom* owner = Open(kOwner);
+  ASSERT_TRUE(test::PumpUntil([&] { return owner->visible(); }));
+  ASSERT_EQ(control.Command("ENTER 10086 901 nick=小白"), "OK");
+  ASSERT_TRUE(test::PumpUntil([&] { return owner->pnlUserList->FindUserEntry(901).has_value(); }));
+  ASSERT_EQ(control.Command("CHAT 901 0 晚上好"), "OK");
+  ASSERT_TRUE(test::PumpUntil([&] { return PageHas(*owner->hcvPublic, "晚上好"); }));
+  ASSERT_EQ(control.Command("CLEAR"), "OK");
+  owner->edtChat->SetText("你好小白");
+  owner->btnSendMsg->Click();
+  std::string journal;
+  ASSERT_TRUE(test::PumpUntil([&] {
+    journal = control.Command("LIST");
+    return journal.find("chat_send user=50") != std::string::npos;
+  })) << journal;
+  EXPECT_NE(journal.find("你好小白"), std::string::npos) << journal;
+
+  // Rights 50: a hidden user is not listed; after becoming 235, the next hidden one is.
+  ASSERT_EQ(control.Command("ENTER 10086 902 nick=隐身甲 hidden=1"), "OK");
+  ASSERT_EQ(control.Command("ROLE 50 235"), "OK");
+  ASSERT_TRUE(test::PumpUntil([&] {
+    auto e = owner->pnlUserList->FindUserEntry(kOwner);
+    return e && e->role == 235;
+  }));
+  ASSERT_EQ(control.Command("ENTER 10086 903 nick=隐身乙 hidden=1"), "OK");
+  ASSERT_TRUE(test::PumpUntil([&] { return owner->pnlUserList->FindUserEntry(903).has_value(); }));
+  EXPECT_FALSE(owner->pnlUserList->FindUserEntry(902).has_value());
+  EXPECT_TRUE(owner->pnlUserList->FindUserEntry(903)->hidden);
+  for (const char* id : {"901", "902", "903"}) control.Command(std::string("LEAVE ") + id);
+  control.Command("ROLE 50 50");
 }
 
 TEST_F(RoomFormTest, AKickedUserIsToldAndHisWindowCloses) {
