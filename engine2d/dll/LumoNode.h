@@ -3,7 +3,9 @@
 // that a game module's overrides see the events; the exported defaults call back into the core's
 // own behaviour (the Base* operations).
 #pragma once
+#ifndef LUMO_BUILDING_ENGINE
 #define LUMO_BUILDING_ENGINE
+#endif
 #include "engine2d/include/LumoGameEngine.h"
 
 #include <string>

@@ -277,8 +277,10 @@ class Player final : public ISoundPlayerLib {
       std::lock_guard lock(m_);
       playing_ = false;
     }
-    // A callback that runs now ends before Stop returns; none starts afterwards.
+    // A callback that runs now ends before Stop returns, and so does a chunk being written out;
+    // neither starts afterwards.
     std::lock_guard wait(callbackLock_);
+    std::lock_guard written(writeLock_);
     return 1;
   }
 
@@ -449,6 +451,11 @@ class Player final : public ISoundPlayerLib {
       }
       if (ask) Ask();
       if (!chunk.empty()) {
+        std::lock_guard writing(writeLock_);
+        {
+          std::lock_guard lock(m_);
+          if (!playing_) continue;  // stopped meanwhile: the chunk is dropped
+        }
         ApplyVolume(chunk);
         if (!out) out = MakeOutput();
         out->Write(chunk.data(), chunk.size());
@@ -478,6 +485,7 @@ class Player final : public ISoundPlayerLib {
   std::atomic<int> refs_{1};
   std::mutex m_;
   std::mutex callbackLock_;
+  std::mutex writeLock_;
   HANDLE wake_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   HANDLE thread_ = nullptr;
   int format_ = 0;

@@ -490,3 +490,75 @@ TEST(LumoApi, KeysHotKeysCopyDataAndTimers) {
 }
 
 }  // namespace
+
+namespace {
+
+// 8 kHz mono 16-bit PCM: a ramp of n samples.
+std::string WavBytes(int samples, std::string* pcm) {
+  std::string data;
+  for (int i = 0; i < samples; ++i) {
+    const auto v = static_cast<std::int16_t>((i * 97) % 20000 - 10000);
+    data.push_back(static_cast<char>(v & 0xFF));
+    data.push_back(static_cast<char>((v >> 8) & 0xFF));
+  }
+  auto u32 = [](std::uint32_t v) { return std::string{char(v & 0xFF), char(v >> 8 & 0xFF), char(v >> 16 & 0xFF), char(v >> 24)}; };
+  auto u16 = [](std::uint16_t v) { return std::string{char(v & 0xFF), char(v >> 8)}; };
+  std::string wav = "RIFF" + u32(36 + static_cast<std::uint32_t>(data.size())) + "WAVEfmt " + u32(16) + u16(1) + u16(1) +
+                    u32(8000) + u32(16000) + u16(2) + u16(16) + "data" + u32(static_cast<std::uint32_t>(data.size())) + data;
+  *pcm = data;
+  return wav;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string out;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
+// The captured PCM (after the 44-byte header of the capture output).
+std::string Captured(const std::string& path) {
+  const std::string all = ReadFile(path);
+  return all.size() > 44 ? all.substr(44) : std::string();
+}
+
+}  // namespace
+
+TEST(LumoApi, SoundsPlayLoopAndFallSilentThroughTheCaptureOutput) {
+  char tmp[MAX_PATH];
+  GetTempPathA(MAX_PATH, tmp);
+  const std::string wav = std::string(tmp) + "lumo_api_ramp.wav", capture = std::string(tmp) + "lumo_api_capture.wav";
+  std::string pcm;
+  {
+    std::FILE* f = std::fopen(wav.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string bytes = WavBytes(800, &pcm);  // 0.1 s
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  DeleteFileA(capture.c_str());
+  SetEnvironmentVariableA("RK_SOUNDPLAYER_CAPTURE", capture.c_str());
+  EXPECT_EQ(SoundServicePlay(GetModuleHandleA(nullptr), 1u, "WAVE", static_cast<SoundFormat>(3), false), -1);
+  // A looped file plays its PCM again and again, without the header in between.
+  ASSERT_EQ(SoundServicePlay(wav.c_str(), true), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Captured(capture).size() >= 2 * pcm.size(); }));
+  SoundServiceStopOne(0);
+  SoundServiceStopOne(-1);
+  SoundServiceStopOne(99);
+  const std::string looped = Captured(capture);
+  EXPECT_EQ(looped.substr(0, pcm.size()), pcm);
+  EXPECT_EQ(looped.substr(pcm.size(), pcm.size()), pcm);
+  // Silent: the freed player is used again and plays zeros.
+  SoundServiceKeepAllSilent(TRUE);
+  const std::size_t base = Captured(capture).size();
+  ASSERT_EQ(SoundServicePlay(wav.c_str(), false), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Captured(capture).size() >= base + pcm.size(); }));
+  EXPECT_EQ(Captured(capture).substr(base, pcm.size()), std::string(pcm.size(), '\0'));
+  SoundServiceKeepAllSilent(FALSE);
+  SoundServiceStopAll();
+  SetEnvironmentVariableA("RK_SOUNDPLAYER_CAPTURE", nullptr);
+}
