@@ -240,6 +240,7 @@ class Player final : public ISoundPlayerLib {
     ended_ = false;
     needHeader_ = true;
     haveFormat_ = false;
+    ++generation_;  // a new stream gets a new output (its format may differ)
     if (data && size) PushLocked(static_cast<const char*>(data), size);
     return 1;
   }
@@ -429,6 +430,7 @@ class Player final : public ISoundPlayerLib {
 
   void Run() {
     std::unique_ptr<Output> out;
+    std::uint32_t outGeneration = 0;
     for (;;) {
       bool ask = false, finished = false;
       std::vector<std::uint8_t> chunk;
@@ -457,7 +459,16 @@ class Player final : public ISoundPlayerLib {
           if (!playing_) continue;  // stopped meanwhile: the chunk is dropped
         }
         ApplyVolume(chunk);
-        if (!out) out = MakeOutput();
+        std::uint32_t generation;
+        {
+          std::lock_guard lock(m_);
+          generation = generation_;
+        }
+        if (out && outGeneration != generation) out.reset();
+        if (!out) {
+          out = MakeOutput();
+          outGeneration = generation;
+        }
         out->Write(chunk.data(), chunk.size());
         std::lock_guard lock(m_);
         played_ += chunk.size();
@@ -494,6 +505,7 @@ class Player final : public ISoundPlayerLib {
   bool ended_ = false, needHeader_ = true, haveFormat_ = false, asked_ = false;
   bool playing_ = false, quit_ = false;
   UINT64 played_ = 0;
+  std::uint32_t generation_ = 0;
   std::atomic<int> volume_{100};
   WAVEFORMATEX wave_{};
   Mp3Decoder mp3_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -554,11 +555,33 @@ TEST(LumoApi, SoundsPlayLoopAndFallSilentThroughTheCaptureOutput) {
   EXPECT_EQ(looped.substr(pcm.size(), pcm.size()), pcm);
   // Silent: the freed player is used again and plays zeros.
   SoundServiceKeepAllSilent(TRUE);
-  const std::size_t base = Captured(capture).size();
+  const std::string silent = std::string(tmp) + "lumo_api_silent.wav";
+  DeleteFileA(silent.c_str());
+  SetEnvironmentVariableA("RK_SOUNDPLAYER_CAPTURE", silent.c_str());
   ASSERT_EQ(SoundServicePlay(wav.c_str(), false), 0);
-  ASSERT_TRUE(PumpUntil([&] { return Captured(capture).size() >= base + pcm.size(); }));
-  EXPECT_EQ(Captured(capture).substr(base, pcm.size()), std::string(pcm.size(), '\0'));
+  ASSERT_TRUE(PumpUntil([&] { return Captured(silent).size() >= pcm.size(); }));
+  EXPECT_EQ(Captured(silent), std::string(pcm.size(), '\0'));
   SoundServiceKeepAllSilent(FALSE);
+  SoundServiceStopAll();  // player 0 is free again
+  // MP3 through the system's codec: a quarter second of a 440 Hz tone at 22050 Hz.
+  const std::string mp3 = std::string(tmp) + "lumo_api_mp3.wav";
+  DeleteFileA(mp3.c_str());
+  SetEnvironmentVariableA("RK_SOUNDPLAYER_CAPTURE", mp3.c_str());
+  ASSERT_EQ(SoundServicePlay(RK_API_DATA "tone440.mp3", false), 0);
+  ASSERT_TRUE(PumpUntil([&] { return Captured(mp3).size() >= 22050 * 2 / 5; }));
+  const std::string decoded = Captured(mp3);
+  const std::string head = ReadFile(mp3).substr(0, 44);
+  EXPECT_EQ(head.substr(24, 4), std::string("\x22\x56\0\0", 4));  // 22050 Hz
+  int crossings = 0, peak = 0;
+  std::int16_t last = 0;
+  for (std::size_t i = 22050 / 20 * 2; i + 1 < 22050 / 20 * 2 + 4410; i += 2) {  // 0.1 s after the first 50 ms
+    const auto s = static_cast<std::int16_t>(static_cast<std::uint8_t>(decoded[i]) | decoded[i + 1] << 8);
+    if ((s < 0) != (last < 0)) ++crossings;
+    peak = std::max(peak, std::abs(static_cast<int>(s)));
+    last = s;
+  }
+  EXPECT_GT(peak, 6000);
+  EXPECT_NEAR(crossings, 88, 6);  // two per period of 440 Hz
   SoundServiceStopAll();
   SetEnvironmentVariableA("RK_SOUNDPLAYER_CAPTURE", nullptr);
 }
