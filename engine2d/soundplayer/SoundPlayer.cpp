@@ -17,12 +17,12 @@
 #include <vector>
 
 #include "engine2d/AudioFraming.h"
+#include "engine2d/PlayerStream.h"
 #include "engine2d/include/SoundPlayerInf.h"
 
 namespace {
 
 using rk::e2d::DetectAudioFormat;
-using rk::e2d::StartsStream;
 
 constexpr std::size_t kLowWater = 0x8000;   // ask for more below this much decoded PCM
 constexpr DWORD kChunkMs = 50;               // output granularity
@@ -179,30 +179,21 @@ class Mp3Decoder {
     return true;
   }
   const WAVEFORMATEX& pcm() const { return pcm_; }
-  // Decodes whole frames of in (consumed from its front) into out.
-  void Decode(std::string& in, std::vector<std::uint8_t>& out) {
-    if (!stream_) return;
-    std::size_t pos = rk::e2d::FindMpegSync(in);
-    if (pos == std::string::npos) return;
-    std::vector<std::uint8_t> pcm(0x10000);
-    while (pos < in.size()) {
-      const auto frame = rk::e2d::ParseMpegFrame(std::string_view(in).substr(pos));
-      if (!frame || frame->length == 0 || pos + frame->length > in.size()) break;
-      ACMSTREAMHEADER h{};
-      h.cbStruct = sizeof h;
-      h.pbSrc = reinterpret_cast<LPBYTE>(in.data() + pos);
-      h.cbSrcLength = frame->length;
-      h.pbDst = pcm.data();
-      h.cbDstLength = static_cast<DWORD>(pcm.size());
-      if (acmStreamPrepareHeader(stream_, &h, 0) == 0) {
-        if (acmStreamConvert(stream_, &h, ACM_STREAMCONVERTF_BLOCKALIGN) == 0) {
-          out.insert(out.end(), pcm.data(), pcm.data() + h.cbDstLengthUsed);
-        }
-        acmStreamUnprepareHeader(stream_, &h, 0);
-      }
-      pos += frame->length;
+  // One whole frame to PCM.
+  void Decode(const std::string& frame, std::vector<std::uint8_t>& out) {
+    if (!stream_ || frame.empty()) return;
+    std::vector<std::uint8_t> pcm(0x4000);
+    ACMSTREAMHEADER h{};
+    h.cbStruct = sizeof h;
+    h.pbSrc = reinterpret_cast<LPBYTE>(const_cast<char*>(frame.data()));
+    h.cbSrcLength = static_cast<DWORD>(frame.size());
+    h.pbDst = pcm.data();
+    h.cbDstLength = static_cast<DWORD>(pcm.size());
+    if (acmStreamPrepareHeader(stream_, &h, 0) != 0) return;
+    if (acmStreamConvert(stream_, &h, ACM_STREAMCONVERTF_BLOCKALIGN) == 0) {
+      out.insert(out.end(), pcm.data(), pcm.data() + h.cbDstLengthUsed);
     }
-    in.erase(0, pos);
+    acmStreamUnprepareHeader(stream_, &h, 0);
   }
   void Close() {
     if (stream_) acmStreamClose(stream_, 0);
@@ -235,11 +226,11 @@ class Player final : public ISoundPlayerLib {
     Stop();
     std::lock_guard lock(m_);
     format_ = format;
-    raw_.clear();
+    stream_ = std::make_unique<rk::e2d::PlayerStream>(format);
     pcm_.clear();
     ended_ = false;
-    needHeader_ = true;
     haveFormat_ = false;
+    mp3_.Close();
     ++generation_;  // a new stream gets a new output (its format may differ)
     if (data && size) PushLocked(static_cast<const char*>(data), size);
     return 1;
@@ -328,83 +319,34 @@ class Player final : public ISoundPlayerLib {
     if (--refs_ == 0) delete this;
   }
 
-  // Under m_: a block that starts a stream over drops what its predecessor left undecoded.
+  // Under m_: the stream's framing, then the first stream's format and, for MP3, the codec.
   void PushLocked(const char* data, std::size_t size) {
-    const std::string_view block(data, size);
-    if (!needHeader_ && StartsStream(format_, block)) {
-      needHeader_ = true;
-      raw_.clear();
-    }
-    raw_.append(block);
-    Decode();
-  }
-
-  void Decode() {
-    if (format_ == SOUNDPLAYER_FMT_WAV) {
-      if (needHeader_) {
-        const auto info = rk::e2d::ParseWavHeader(raw_);
-        if (!info) {
-          if (raw_.size() > 0x10000) raw_.clear();  // no header in sight: not a WAV stream
-          return;
-        }
-        if (info->formatTag != WAVE_FORMAT_PCM || info->channels == 0 || info->blockAlign == 0) {
-          raw_.clear();
-          return;
-        }
-        if (!haveFormat_) {
-          wave_ = {};
-          wave_.wFormatTag = WAVE_FORMAT_PCM;
-          wave_.nChannels = info->channels;
-          wave_.nSamplesPerSec = info->sampleRate;
-          wave_.wBitsPerSample = info->bitsPerSample;
-          wave_.nBlockAlign = info->blockAlign;
-          wave_.nAvgBytesPerSec = info->byteRate;
-          haveFormat_ = true;
-        }
-        raw_.erase(0, static_cast<std::size_t>(info->dataOffset));
-        needHeader_ = false;
-      }
-      pcm_.insert(pcm_.end(), raw_.begin(), raw_.end());
-      raw_.clear();
-      return;
-    }
-    // MP3: the first frame opens the codec; later streams restart at their first frame.
-    if (needHeader_) {
-      const std::size_t tag = rk::e2d::Id3v2Size(raw_);
-      const std::size_t sync = rk::e2d::FindMpegSync(raw_, tag);
-      if (sync == std::string::npos) return;
-      raw_.erase(0, sync);
-      const auto frame = rk::e2d::ParseMpegFrame(raw_);
-      if (!frame) return;
-      if (!haveFormat_) {
-        if (!mp3_.Open(*frame)) {
-          raw_.clear();
-          return;
-        }
+    if (!stream_) return;
+    stream_->Push(std::string_view(data, size));
+    if (!haveFormat_) {
+      if (format_ == SOUNDPLAYER_FMT_WAV && stream_->pcmFormat()) {
+        const rk::e2d::PcmFormat& f = *stream_->pcmFormat();
+        wave_ = {};
+        wave_.wFormatTag = WAVE_FORMAT_PCM;
+        wave_.nChannels = f.channels;
+        wave_.nSamplesPerSec = f.sampleRate;
+        wave_.wBitsPerSample = f.bitsPerSample;
+        wave_.nBlockAlign = f.blockAlign;
+        wave_.nAvgBytesPerSec = f.byteRate;
+        haveFormat_ = true;
+      } else if (format_ == SOUNDPLAYER_FMT_MP3 && stream_->firstFrame() && mp3_.Open(*stream_->firstFrame())) {
         wave_ = mp3_.pcm();
         haveFormat_ = true;
       }
-      needHeader_ = false;
     }
-    std::vector<std::uint8_t> out;
-    mp3_.Decode(raw_, out);
-    pcm_.insert(pcm_.end(), out.begin(), out.end());
-  }
-
-  void ApplyVolume(std::vector<std::uint8_t>& b) const {
-    const int v = volume_;
-    if (v >= 100) return;
-    if (wave_.wBitsPerSample == 16) {
-      for (std::size_t i = 0; i + 1 < b.size(); i += 2) {
-        const auto s = static_cast<std::int16_t>(b[i] | b[i + 1] << 8);
-        const auto r = static_cast<std::int16_t>(s * v / 100);
-        b[i] = static_cast<std::uint8_t>(r & 0xFF);
-        b[i + 1] = static_cast<std::uint8_t>((r >> 8) & 0xFF);
-      }
-    } else if (wave_.wBitsPerSample == 8) {
-      for (auto& s : b) s = static_cast<std::uint8_t>(128 + (static_cast<int>(s) - 128) * v / 100);
-    } else if (v == 0) {
-      std::fill(b.begin(), b.end(), 0);
+    if (!haveFormat_) return;
+    if (format_ == SOUNDPLAYER_FMT_WAV) {
+      const std::vector<std::uint8_t> more = stream_->TakePcm(stream_->PcmAvailable());
+      pcm_.insert(pcm_.end(), more.begin(), more.end());
+      return;
+    }
+    for (std::string frame = stream_->TakeFrame(); !frame.empty(); frame = stream_->TakeFrame()) {
+      mp3_.Decode(frame, pcm_);
     }
   }
 
@@ -458,7 +400,7 @@ class Player final : public ISoundPlayerLib {
           std::lock_guard lock(m_);
           if (!playing_) continue;  // stopped meanwhile: the chunk is dropped
         }
-        ApplyVolume(chunk);
+        rk::e2d::ApplyVolume(chunk, wave_.wBitsPerSample, volume_);
         std::uint32_t generation;
         {
           std::lock_guard lock(m_);
@@ -500,9 +442,9 @@ class Player final : public ISoundPlayerLib {
   HANDLE wake_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   HANDLE thread_ = nullptr;
   int format_ = 0;
-  std::string raw_;
+  std::unique_ptr<rk::e2d::PlayerStream> stream_;
   std::vector<std::uint8_t> pcm_;
-  bool ended_ = false, needHeader_ = true, haveFormat_ = false, asked_ = false;
+  bool ended_ = false, haveFormat_ = false, asked_ = false;
   bool playing_ = false, quit_ = false;
   UINT64 played_ = 0;
   std::uint32_t generation_ = 0;
