@@ -1,4 +1,5 @@
 // The exported dialog, message box, button, check box and radio over the engine's widget layers.
+#include <cstring>
 #include <string>
 
 #include "engine2d/dll/LumoNode.h"
@@ -382,4 +383,74 @@ void LumoRadio::SetBg(const char* selectedPath, DXBT_IMAGE_SORT selectedSort, co
 void LumoRadio::RegistCheckCallbacker(RadioCheckCallbacker* callback) {
   callback_ = callback;
   if (LumoRadioNode* r = RadioOf(this)) r->RegistCheckCallbacker(callback ? r : nullptr);
+}
+
+// LumoMouseHitableLayer
+
+LumoMouseHitableLayer::LumoMouseHitableLayer(Lumo* engine, const CPoint& pos, iLumoLayer* parent, const char* path)
+    : LumoLayer(engine, CRect(pos.x, pos.y, pos.x + 1, pos.y + 1), kNoBackground, parent), ink_(0, 0, 0, 0) {
+  LoadPicture(path);
+}
+
+LumoMouseHitableLayer::LumoMouseHitableLayer(iLumoLayer* parent, const CPoint& pos, const char* path)
+    : LumoLayer(parent, CRect(pos.x, pos.y, pos.x + 1, pos.y + 1), kNoBackground), ink_(0, 0, 0, 0) {
+  LoadPicture(path);
+}
+
+LumoMouseHitableLayer::LumoMouseHitableLayer(iLumoLayer* parent, const CPoint& pos, LumoFont* font, const char* text,
+                                             const D3DXCOLOR& ink, const D3DXCOLOR& back)
+    : LumoLayer(parent, CRect(pos.x, pos.y, pos.x, pos.y), back), font_(font), ink_(ink) {
+  const std::string t = text ? text : "";
+  text_ = new char[t.size() + 1];
+  std::memcpy(text_, t.c_str(), t.size() + 1);
+  const CSize extent = CalcTxtSize(parent, text_, font);
+  SetRectNU(CRect(pos, extent));
+  UpdateLayer(nullptr);
+}
+
+LumoMouseHitableLayer::~LumoMouseHitableLayer() {
+  delete image_;
+  delete[] text_;
+}
+
+// The image is loaded for this layer alone (not through the engine's cache); the layer takes its size.
+void LumoMouseHitableLayer::LoadPicture(const char* path) {
+  Lumo* engine = GetMainPresent();
+  if (engine && path) {
+    image_ = new LumoImage(*engine, path, 1, 1);
+    if (image_->GetImageFrom() == LumoImageNone) {
+      delete image_;
+      image_ = nullptr;
+    }
+  }
+  if (image_) ReAdjustSize(image_->GetWidth() - 1, image_->GetHeight() - 1);
+  UpdateLayer(nullptr);
+}
+
+void LumoMouseHitableLayer::OnDraw() {
+  if (image_) {
+    DrawImage(image_, CRect(0, 0, image_->GetWidth(), image_->GetHeight()), nullptr, 255);
+  } else if (font_ && text_) {
+    RECT r{0, 0, 0, 0};
+    GetRect(r);
+    RECT local{0, 0, r.right - r.left, r.bottom - r.top};
+    DrawTextA(font_, text_, -1, &local, 0, e2d::ColorToArgb(ink_.r, ink_.g, ink_.b, ink_.a));
+  }
+}
+
+void LumoMouseHitableLayer::OnMouseMove(UINT, POINTS) { SetCursor(LoadCursor(nullptr, IDC_HAND)); }
+void LumoMouseHitableLayer::OnMouseLeave(UINT, POINTS) { SetCursor(LoadCursor(nullptr, IDC_ARROW)); }
+
+void LumoMouseHitableLayer::OnLMouseDown(UINT keys, POINTS local) {
+  if (iLumoLayer* parent = GetParentLayer()) {
+    SendMessageA(parent, LUMO_MSG_HITPRESSED, keys,
+                 static_cast<LPARAM>(static_cast<WORD>(local.x) | static_cast<DWORD>(static_cast<WORD>(local.y)) << 16));
+  }
+}
+
+CSize LumoMouseHitableLayer::CalcTxtSize(iLumoLayer* layer, const char* text, LumoFont* font) {
+  if (!layer || !text) return CSize();
+  RECT r{0, 0, 1, 1};
+  layer->DrawTextA(font, text, -1, &r, DT_CALCRECT, 0xFFFFFF);
+  return CSize(r.right - r.left, r.bottom - r.top);
 }

@@ -385,6 +385,29 @@ class LUMO_CLASS MoveableLayer : public LumoLayer {
   MoveableLayer(NodeTag tag, Lumo* engine) : LumoLayer(tag, engine) {}
 };
 
+// An image or a text label that shows a hand cursor and tells its parent of a press (0x509).
+class LUMO_CLASS LumoMouseHitableLayer : public LumoLayer {
+ public:
+  LumoMouseHitableLayer(Lumo* engine, const CPoint& pos, iLumoLayer* parent, const char* imagePath);
+  LumoMouseHitableLayer(iLumoLayer* parent, const CPoint& pos, const char* imagePath);
+  LumoMouseHitableLayer(iLumoLayer* parent, const CPoint& pos, LumoFont* font, const char* text, const D3DXCOLOR& ink,
+                        const D3DXCOLOR& back);
+  ~LumoMouseHitableLayer() override;
+  void OnDraw() override;
+  void OnMouseMove(UINT keys, POINTS local) override;
+  void OnMouseLeave(UINT keys, POINTS local) override;
+  void OnLMouseDown(UINT keys, POINTS local) override;
+  static CSize CalcTxtSize(iLumoLayer* layer, const char* text, LumoFont* font);
+
+ private:
+  void LoadPicture(const char* path);
+  LumoImage* image_ = nullptr;  // owned
+  LumoFont* font_ = nullptr;
+  char* text_ = nullptr;        // owned copy
+  D3DXCOLOR ink_;
+  int reserved_ = 0;
+};
+
 // A draggable panel with a nine-grid background (3x3 frames) and four animations.
 class LUMO_CLASS LumoDialog2 : public MoveableLayer {
  public:

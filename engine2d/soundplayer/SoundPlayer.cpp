@@ -355,7 +355,7 @@ class Player final : public ISoundPlayerLib {
     const DWORD n = GetEnvironmentVariableA("RK_SOUNDPLAYER_CAPTURE", path, MAX_PATH);
     if (n > 0 && n < MAX_PATH) {
       std::string file(path);
-      if (id_ > 0) file += "." + std::to_string(id_);
+      if (id_ > 0) file.append(1, '.').append(std::to_string(id_));
       return std::make_unique<CaptureOutput>(file, wave_);
     }
     if (waveOutGetNumDevs() > 0) {

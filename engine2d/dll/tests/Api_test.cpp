@@ -127,6 +127,10 @@ class GameLayer : public LumoLayer {
     }
   }
   void OnMessage(iLumoLayer* sender, UINT msg, WPARAM w, LPARAM l) override {
+    if (msg == LUMO_MSG_HITPRESSED) {
+      const POINTS p = MAKEPOINTS(l);
+      log.push_back("pressed at " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
     if (msg == LUMO_MSG_CLICKED) {
       const POINTS p = MAKEPOINTS(l);
       log.push_back("clicked by " + std::string(sender ? sender->GetTypeName() : "?") + " at " + std::to_string(p.x) +
@@ -254,6 +258,44 @@ TEST(LumoApi, ButtonClickedByRealMouseInputTellsItsParent) {
   bt.EnableWindows(true);
   px = Picture(e);
   EXPECT_EQ(Rgb(px, 300, 41, 31), kStates[0] & 0xFFFFFF);
+}
+
+TEST(LumoApi, HitableImagesAndLabelsTakeTheirSizeAndTellPresses) {
+  Host host(0, 0, 300, 200);
+  Lumo e(GetModuleHandleA(nullptr), host.hwnd, CRect(0, 0, 300, 200), "hitable", false);
+  ASSERT_NE(e.GetBackLayer(), nullptr);
+  GameLayer game(e.GetBackLayer(), CRect(0, 0, 300, 200));
+  LumoMouseHitableLayer picture(&game, CPoint(10, 10), TexturePath("tile30x20.png").c_str());
+  RECT r{};
+  picture.GetRect(r);
+  EXPECT_EQ(CRect(r), CRect(10, 10, 40, 30));
+  LumoMouseHitableLayer missing(&game, CPoint(100, 100), TexturePath("missing.png").c_str());
+  missing.GetRect(r);
+  EXPECT_EQ(CRect(r), CRect(100, 100, 101, 101));  // stays 1x1 and draws nothing
+  LumoFont* font = e.GetFont(12, 0, 0, 0, "宋体");
+  LumoMouseHitableLayer label(&game, CPoint(50, 50), font, "链接", D3DXCOLOR(1, 1, 0, 1), D3DXCOLOR(0, 0, 1, 1));
+  label.GetRect(r);
+  const CSize extent = LumoMouseHitableLayer::CalcTxtSize(&game, "链接", font);
+  EXPECT_GT(extent.cx, 10);
+  EXPECT_EQ(CRect(r), CRect(CPoint(50, 50), extent));
+  SendMessageA(e.GetWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(12, 15));
+  SendMessageA(e.GetWnd(), WM_LBUTTONUP, 0, MAKELPARAM(12, 15));
+  SendMessageA(e.GetWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(51, 51));
+  SendMessageA(e.GetWnd(), WM_LBUTTONUP, 0, MAKELPARAM(51, 51));
+  EXPECT_EQ(game.log, (std::vector<std::string>{"pressed at 2,5", "pressed at 1,1"}));
+  const auto px = Picture(e);
+  EXPECT_EQ(Rgb(px, 300, 39, 29), 0x00C0FFu);
+  EXPECT_EQ(Rgb(px, 300, 40, 30), 0u);
+  int background = 0, ink = 0;  // the label: blue behind yellow text
+  for (int y = 50; y < 50 + extent.cy; ++y) {
+    for (int x = 50; x < 50 + extent.cx; ++x) {
+      background += Rgb(px, 300, x, y) == 0x0000FFu;
+      ink += (Rgb(px, 300, x, y) >> 16) > 0x60;
+    }
+  }
+  EXPECT_GT(background, extent.cx * extent.cy / 3);
+  EXPECT_GT(ink, 10);
+  e.SnapShot(RK_TEST_ARTIFACTS "engine2d_api_hitable.png");
 }
 
 class RadioLog : public RadioCheckCallbacker {
