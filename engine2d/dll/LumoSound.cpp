@@ -2,7 +2,7 @@
 #ifndef LUMO_BUILDING_ENGINE
 #define LUMO_BUILDING_ENGINE
 #endif
-#include "engine2d/include/LumoExports.h"
+#include "engine2d/include/LumoGameEngine.h"
 
 #include <memory>
 #include <string>
@@ -98,7 +98,8 @@ auto Guarded(F f, decltype(f()) fallback) -> decltype(f()) {
   }
 }
 
-int PlayResource(HINSTANCE module, LPCSTR name, const char* type, int format, BOOL loop) {
+int PlayResource(rk::e2d::SoundService& service, HINSTANCE module, LPCSTR name, const char* type, int format,
+                 BOOL loop) {
   return Guarded(
       [&] {
         const void* data = nullptr;
@@ -111,7 +112,7 @@ int PlayResource(HINSTANCE module, LPCSTR name, const char* type, int format, BO
             }
           }
         }
-        return TheService().PlayMemory(data, size, format, loop != FALSE);
+        return service.PlayMemory(data, size, format, loop != FALSE);
       },
       -1);
 }
@@ -135,13 +136,13 @@ extern "C" int __cdecl SoundServicePlay(const char* path, BOOL loop) {
 }
 
 extern "C" int __cdecl SoundServicePlayResource(HINSTANCE module, UINT id, const char* type, int format, BOOL loop) {
-  return PlayResource(module, MAKEINTRESOURCEA(id & 0xFFFF), type, format, loop);
+  return PlayResource(TheService(), module, MAKEINTRESOURCEA(id & 0xFFFF), type, format, loop);
 }
 
 extern "C" int __cdecl SoundServicePlayNamedResource(HINSTANCE module, const char* name, const char* type, int format,
                                                      BOOL loop) {
   if (!name) return -1;
-  return PlayResource(module, name, type, format, loop);
+  return PlayResource(TheService(), module, name, type, format, loop);
 }
 
 extern "C" void __cdecl SoundServiceStopAll() {
@@ -154,4 +155,39 @@ extern "C" void __cdecl SoundServiceStopOne(int index) {
 
 extern "C" void __cdecl SoundServiceKeepAllSilent(BOOL silent) {
   Guarded([&] { return TheService().KeepAllSilent(silent != FALSE), 0; }, 0);
+}
+
+// SoundPlayService: a pool of its own.
+
+namespace {
+rk::e2d::SoundService& Own(void* impl) { return static_cast<Service*>(impl)->service; }
+}  // namespace
+
+SoundPlayService::SoundPlayService() : impl_(new Service) {}
+SoundPlayService::~SoundPlayService() { delete static_cast<Service*>(impl_); }
+
+int SoundPlayService::Play(const char* path, bool loop) {
+  if (!path) return -1;
+  return Guarded([&] { return Own(impl_).PlayFile(path, loop); }, -1);
+}
+
+int SoundPlayService::Play(HINSTANCE module, UINT id, const char* type, SoundFormat format, bool loop) {
+  return PlayResource(Own(impl_), module, MAKEINTRESOURCEA(id & 0xFFFF), type, format, loop ? TRUE : FALSE);
+}
+
+int SoundPlayService::Play(HINSTANCE module, const char* name, const char* type, SoundFormat format, bool loop) {
+  if (!name) return -1;
+  return PlayResource(Own(impl_), module, name, type, format, loop ? TRUE : FALSE);
+}
+
+void SoundPlayService::StopAll() {
+  Guarded([&] { return Own(impl_).StopAll(), 0; }, 0);
+}
+
+void SoundPlayService::StopOne(int index) {
+  Guarded([&] { return Own(impl_).StopOne(index), 0; }, 0);
+}
+
+void SoundPlayService::KeepAllSilent(bool silent) {
+  Guarded([&] { return Own(impl_).KeepAllSilent(silent), 0; }, 0);
 }

@@ -408,6 +408,24 @@ class LUMO_CLASS LumoMouseHitableLayer : public LumoLayer {
   int reserved_ = 0;
 };
 
+// A pool of sound players of one's own (the C functions SoundService* work on the library's pool).
+class LUMO_CLASS SoundPlayService {
+ public:
+  SoundPlayService();
+  ~SoundPlayService();
+  SoundPlayService(const SoundPlayService&) = delete;
+  SoundPlayService& operator=(const SoundPlayService&) = delete;
+  int Play(const char* path, bool loop);
+  int Play(HINSTANCE module, UINT id, const char* type, SoundFormat format, bool loop);
+  int Play(HINSTANCE module, const char* name, const char* type, SoundFormat format, bool loop);
+  void StopAll();
+  void StopOne(int index);
+  void KeepAllSilent(bool silent);
+
+ private:
+  void* impl_;
+};
+
 // A draggable panel with a nine-grid background (3x3 frames) and four animations.
 class LUMO_CLASS LumoDialog2 : public MoveableLayer {
  public:

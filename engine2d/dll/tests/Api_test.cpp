@@ -627,3 +627,28 @@ TEST(LumoApi, SoundsPlayLoopAndFallSilentThroughTheCaptureOutput) {
   SoundServiceStopAll();
   SetEnvironmentVariableA("RK_SOUNDPLAYER_CAPTURE", nullptr);
 }
+
+TEST(LumoApi, AServiceOfOnesOwnGrowsItsPoolAndReusesFreePlayers) {
+  char tmp[MAX_PATH];
+  GetTempPathA(MAX_PATH, tmp);
+  const std::string wav = std::string(tmp) + "lumo_api_pool.wav";
+  std::string pcm;
+  {
+    std::FILE* f = std::fopen(wav.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    const std::string bytes = WavBytes(400, &pcm);
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+  }
+  SoundPlayService pool;
+  pool.KeepAllSilent(true);
+  EXPECT_EQ(pool.Play(wav.c_str(), true), 0);
+  EXPECT_EQ(pool.Play(wav.c_str(), true), 1);
+  EXPECT_EQ(pool.Play(wav.c_str(), true), 2);
+  EXPECT_EQ(pool.Play(GetModuleHandleA(nullptr), "NOSUCH", "WAVE", static_cast<SoundFormat>(7), false), -1);
+  pool.StopOne(1);
+  EXPECT_EQ(pool.Play(wav.c_str(), true), 1);  // the stopped player is free again
+  pool.StopAll();
+  EXPECT_EQ(pool.Play(wav.c_str(), false), 0);
+  pool.StopAll();
+}
