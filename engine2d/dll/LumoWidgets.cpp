@@ -179,6 +179,7 @@ class LumoButtonNode : public lumo::Node<e2d::Button> {
 };
 
 namespace {
+Lumo* EngineOr(Lumo* engine, iLumoLayer* parent) { return engine ? engine : parent ? parent->GetMainPresent() : nullptr; }
 LumoButtonNode* ButtonOf(const iLumoLayer* l) { return l->node() ? dynamic_cast<LumoButtonNode*>(l->node()) : nullptr; }
 }  // namespace
 
@@ -186,7 +187,10 @@ void LumoButton::Build(Lumo* engine, iLumoLayer* parent, const RECT* rect, POINT
                        iLumoImage* image) {
   image_ = image;
   const CRect r = rect ? CRect(*rect) : CalcRect(pt, image);
-  auto* node = new LumoButtonNode(this, CoreOf(parent), ToCore(r), View(image), &g_cursor);
+  // Without a parent the button is a layer of the engine without parent.
+  LumoButtonNode* node = parent || !engine
+                             ? new LumoButtonNode(this, CoreOf(parent), ToCore(r), View(image), &g_cursor)
+                             : new LumoButtonNode(this, &engine->impl()->engine().scene(), ToCore(r), View(image), &g_cursor);
   SetColour(node, colour);
   if (engine) {
     if (LumoFont* f = engine->GetFont(12, 0, 0, 0, "宋体")) node->SetFont(f->handle());
@@ -197,21 +201,21 @@ void LumoButton::Build(Lumo* engine, iLumoLayer* parent, const RECT* rect, POINT
 
 LumoButton::LumoButton(Lumo* engine, RECT rect, D3DXCOLOR colour, iLumoLayer* parent, const char* path,
                        DXBT_IMAGE_SORT sort)
-    : LumoLayer(NodeTag{}, engine) {
-  Build(engine, parent, &rect, {}, colour, LoadStates(engine, path, sort));
+    : LumoLayer(NodeTag{}, EngineOr(engine, parent)) {
+  Build(GetMainPresent(), parent, &rect, {}, colour, LoadStates(GetMainPresent(), path, sort));
 }
 LumoButton::LumoButton(Lumo* engine, RECT rect, D3DXCOLOR colour, iLumoLayer* parent, LumoImage* image)
-    : LumoLayer(NodeTag{}, engine) {
-  Build(engine, parent, &rect, {}, colour, image);
+    : LumoLayer(NodeTag{}, EngineOr(engine, parent)) {
+  Build(GetMainPresent(), parent, &rect, {}, colour, image);
 }
 LumoButton::LumoButton(Lumo* engine, POINT pt, D3DXCOLOR colour, iLumoLayer* parent, const char* path,
                        DXBT_IMAGE_SORT sort)
-    : LumoLayer(NodeTag{}, engine) {
-  Build(engine, parent, nullptr, pt, colour, LoadStates(engine, path, sort));
+    : LumoLayer(NodeTag{}, EngineOr(engine, parent)) {
+  Build(GetMainPresent(), parent, nullptr, pt, colour, LoadStates(GetMainPresent(), path, sort));
 }
 LumoButton::LumoButton(Lumo* engine, POINT pt, D3DXCOLOR colour, iLumoLayer* parent, LumoImage* image)
-    : LumoLayer(NodeTag{}, engine) {
-  Build(engine, parent, nullptr, pt, colour, image);
+    : LumoLayer(NodeTag{}, EngineOr(engine, parent)) {
+  Build(GetMainPresent(), parent, nullptr, pt, colour, image);
 }
 LumoButton::LumoButton(iLumoLayer* parent, const CPoint& pt, D3DXCOLOR colour, const char* path, DXBT_IMAGE_SORT sort)
     : LumoLayer(NodeTag{}, parent ? parent->GetMainPresent() : nullptr) {
@@ -347,7 +351,8 @@ std::string RadioTexture(const char* file) {
 }  // namespace
 
 LumoRadio::LumoRadio(Lumo* engine, RECT rect, const char*, unsigned group, iLumoLayer* parent)
-    : LumoLayer(NodeTag{}, engine) {
+    : LumoLayer(NodeTag{}, engine ? engine : parent ? parent->GetMainPresent() : nullptr) {
+  engine = GetMainPresent();
   iLumoImage* on = Load(engine, RadioTexture("radiosel.png"), 5, 1);
   iLumoImage* off = Load(engine, RadioTexture("radiounsel.png"), 5, 1);
   e2d::Scene* scene = engine ? &engine->impl()->engine().scene() : nullptr;

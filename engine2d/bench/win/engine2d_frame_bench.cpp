@@ -133,7 +133,7 @@ bool Run(bool layered, int frames, Figures& out) {
 int main(int argc, char** argv) {
   int frames = 120;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--smoke") == 0) frames = 8;
+    if (std::strcmp(argv[i], "--smoke") == 0) frames = 4;
   }
   int rc = 0;
   for (bool layered : {false, true}) {

@@ -258,6 +258,16 @@ TEST(LumoApi, ButtonClickedByRealMouseInputTellsItsParent) {
   bt.EnableWindows(true);
   px = Picture(e);
   EXPECT_EQ(Rgb(px, 300, 41, 31), kStates[0] & 0xFFFFFF);
+  // An engine's button without parent is a layer of that engine (its timers run), outside the tree.
+  LumoButton lone(&e, POINT{0, 0}, D3DXCOLOR(0, 0, 0, 0), nullptr, TexturePath("btOk.png").c_str(), DXBT_DOWN);
+  EXPECT_EQ(lone.GetMainPresent(), &e);
+  EXPECT_EQ(lone.GetParentLayer(), nullptr);
+  EXPECT_EQ(lone.SetTimer(1, 1, 10), 0);
+  LumoImage missing(e, TexturePath("missing.png").c_str(), 1, 5);
+  LumoButton empty(&game, CPoint(200, 100), D3DXCOLOR(0, 0, 0, 0), &missing);
+  empty.GetRect(r);
+  EXPECT_EQ(CRect(r), CRect(200, 100, 200, 100));  // a failed image gives a 0x0 button
+  EXPECT_FALSE(empty.SetBg(TexturePath("btOk.png").c_str()));
 }
 
 TEST(LumoApi, HitableImagesAndLabelsTakeTheirSizeAndTellPresses) {
