@@ -65,7 +65,11 @@ LumoEngineImpl::~LumoEngineImpl() {
   }
   for (iLumoLayer* l : layers_) {
     if (l == root_ || !l->node_) continue;
-    l->node_->layer().LeaveScene();
+    if (auto* owner = dynamic_cast<rk::e2d::OwnerLayer*>(&l->node_->layer())) {
+      owner->LeaveSceneWithBoxes();
+    } else {
+      l->node_->layer().LeaveScene();
+    }
     l->engine_ = nullptr;
   }
   engine_.reset();

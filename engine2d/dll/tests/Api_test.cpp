@@ -481,6 +481,43 @@ TEST(LumoApi, FailedDeviceShowsOneBoxAndStaysInert) {
   EXPECT_EQ(faults.boxes[0], "CreateDevice() Failed: D3DERR_NOTAVAILABLE");
 }
 
+// A layer deleted by its own handler, and layers, images and renders that outlive their engine.
+TEST(LumoApi, LayersMayGoInTheirHandlersAndOutliveTheEngine) {
+  Host host(0, 0, 200, 100);
+  std::unique_ptr<LumoLayer> survivor;
+  std::unique_ptr<LumoImage> image;
+  std::unique_ptr<LumoRender> render;
+  {
+    Lumo e(GetModuleHandleA(nullptr), host.hwnd, CRect(0, 0, 200, 100), "outlive", false);
+    ASSERT_NE(e.GetBackLayer(), nullptr);
+    class SelfDeleting : public LumoLayer {
+     public:
+      using LumoLayer::LumoLayer;
+      void OnLeftClick(UINT, POINTS) override { delete this; }
+    };
+    auto* doomed = new SelfDeleting(e.GetBackLayer(), CRect(0, 0, 50, 50), D3DXCOLOR(1, 0, 0, 1));
+    EXPECT_EQ(e.GetBackLayer()->GetSubLayerIndex(doomed), 0);
+    SendMessageA(e.GetWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    SendMessageA(e.GetWnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    EXPECT_TRUE(e.GetBackLayer()->GetSUbLayer().empty());
+    survivor = std::make_unique<LumoLayer>(e.GetBackLayer(), CRect(0, 0, 10, 10), D3DXCOLOR(0, 1, 0, 1));
+    EXPECT_EQ(survivor->PopMsgBox("留下", MsgBtOk, MsgIconNone, 3), 3);
+    image = std::make_unique<LumoImage>(e, 8, 8);
+    render = std::make_unique<LumoRender>(e);
+    EXPECT_GT(Lumo::GetVideoCardAllMem(), 0u);  // from WMI; Wine reports the adapter's memory
+    EXPECT_EQ(Lumo::GetVideoCardAllMem(), Lumo::GetVideoCardAllMem());  // COM security set once is no failure
+  }
+  EXPECT_EQ(survivor->GetMainPresent(), nullptr);
+  EXPECT_EQ(survivor->GetParentLayer(), nullptr);
+  EXPECT_EQ(image->GetTexture(), nullptr);
+  EXPECT_EQ(image->GetWidth(), 8);
+  EXPECT_FALSE(render->BeginRender(*image));
+  survivor->UpdateLayer(nullptr);
+  survivor.reset();
+  image.reset();
+  render.reset();
+}
+
 TEST(LumoApi, ResetWndRectRebuildsAtTheNewSize) {
   Host host(0, 0, 200, 100);
   Lumo e(GetModuleHandleA(nullptr), host.hwnd, CRect(0, 0, 200, 100), "resize", false);
