@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine2d/include/LumoGameEngine.h"
+#include "engine2d/TilePack.h"  // the packing tool's builder, for the store's fixture
 #include "engine2d/include/LumoTestHooks.h"
 
 namespace {
@@ -101,6 +102,25 @@ class Textures : public ::testing::Environment {
     ASSERT_TRUE(SaveFrames(d, t + "radiounsel.png", 100, 20, 5, 1, {0xFF600000, 0xFF610000, 0xFF620000, 0xFF630000,
                                                                       0xFF640000}));
     ASSERT_TRUE(SaveFrames(d, t + "tile30x20.png", 30, 20, 1, 1, {0xFF00C0FF}));
+    // A picture only the game-data store has: <exe folder>\Packed\frames.png in TileVault\test.pak
+    // (the pack written with the store's own builder, as the packing tool does).
+    const std::string made = ExeFolder() + "\\packed_source.png";
+    ASSERT_TRUE(SaveFrames(d, made, 30, 20, 3, 1, {0xFFFF0000, 0xFF00FF00, 0xFF0000FF}));
+    std::string png;
+    if (std::FILE* f = std::fopen(made.c_str(), "rb")) {
+      char buf[4096];
+      for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) png.append(buf, n);
+      std::fclose(f);
+    }
+    DeleteFileA(made.c_str());
+    ASSERT_FALSE(png.empty());
+    const std::string vault = ExeFolder() + "\\TileVault";
+    CreateDirectoryA(vault.c_str(), nullptr);
+    const std::string pack = rk::e2d::TilePack::Build({{"Packed/FRAMES.png", png}});
+    std::FILE* f = std::fopen((vault + "\\test.pak").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(pack.data(), 1, pack.size(), f);
+    std::fclose(f);
   }
 };
 const auto* const kTextures = ::testing::AddGlobalTestEnvironment(new Textures);
@@ -174,12 +194,21 @@ TEST(LumoApi, PlainEngineDrawsLayersImagesAndText) {
   ASSERT_NE(game.font, nullptr);
   EXPECT_EQ(e.GetFont(12, 0, 600, 0, "宋体"), game.font);
   EXPECT_EQ(e.GetImage(TexturePath("missing.png").c_str(), 1, 1), nullptr);
+  // A file that is not on disk comes from the game-data store with its size and frames.
+  iLumoImage* packed = e.GetImage((std::string(g_szBaseDirect) + "\\packed\\frames.png").c_str(), 3, 1);
+  ASSERT_NE(packed, nullptr);
+  EXPECT_EQ(packed->GetWidth(), 30);
+  EXPECT_EQ(packed->GetFrameWidth(), 10);
+  EXPECT_EQ(packed->GetFrameX(2), 20u);
+  LumoButton fromPack(e.GetBackLayer(), CPoint(360, 200), D3DXCOLOR(0, 0, 0, 0), packed);
   e.GetBackLayer()->UpdateLayer(nullptr);
   const auto px = Picture(e);
   ASSERT_EQ(px.size(), 400u * 300u);
   EXPECT_EQ(Rgb(px, 400, 300, 10), 0xFF0000u);
   EXPECT_EQ(Rgb(px, 400, 349, 59), 0xFF0000u);
   EXPECT_EQ(Rgb(px, 400, 350, 60), 0u);
+  EXPECT_EQ(Rgb(px, 400, 365, 205), 0xFF0000u);  // frame 0 of the packed picture
+  EXPECT_EQ(Rgb(px, 400, 370, 205), 0u);         // 10 wide
   // Tiles of 30x20 over 70x50: full tiles and reduced remainders, nothing outside.
   for (int x : {0, 29, 30, 59, 60, 69}) EXPECT_EQ(Rgb(px, 400, 20 + x, 20), 0x00C0FFu) << x;
   EXPECT_EQ(Rgb(px, 400, 20 + 70, 20), 0u);
