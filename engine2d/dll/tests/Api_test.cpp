@@ -572,6 +572,19 @@ TEST(LumoApi, ResetWndRectRebuildsAtTheNewSize) {
   const auto px = Picture(e);
   ASSERT_EQ(px.size(), 300u * 150u);
   EXPECT_EQ(Rgb(px, 300, 255, 15), 0x0000FFu);
+  // Layered: the host-sized picture follows the new host size, the engine area at its place.
+  Host layeredHost(0, 0, 200, 100);
+  Lumo l(GetModuleHandleA(nullptr), layeredHost.hwnd, CRect(0, 0, 200, 100), "resize layered", true);
+  ASSERT_NE(l.GetBackLayer(), nullptr);
+  LumoLayer green(l.GetBackLayer(), CRect(250, 10, 260, 20), D3DXCOLOR(0, 1, 0, 1));
+  l.ResetWndRect(CRect(0, 0, 340, 180), CRect(20, 10, 320, 160));
+  LumoTestPresent(&l);
+  SIZE s{};
+  const DWORD* dib = LumoTestDib(&l, &s);
+  ASSERT_NE(dib, nullptr);
+  EXPECT_EQ(s.cx, 340);
+  EXPECT_EQ(s.cy, 180);
+  EXPECT_EQ(dib[(s.cy - 1 - (10 + 15)) * s.cx + 20 + 255], 0xFF00FF00u);
 }
 
 TEST(LumoApi, KeysHotKeysCopyDataAndTimers) {
