@@ -7,6 +7,7 @@
 #include "engine2d/EngineRules.h"
 #include "engine2d/dll/LumoNode.h"
 #include "engine2d/win/Images.h"
+#include "engine2d/win/VideoMemory.h"
 #include "shared/TextCodec.h"
 
 namespace e2d = rk::e2d;
@@ -128,7 +129,7 @@ void ImageReset(LumoImage* image) {
   if (d->from == LumoImageBlank && !d->blank) d->RestoreBlank();
   if (d->file && d->engine && d->engine->GetDevice()) {
     IDirect3DDevice9* device = d->engine->GetDevice();
-    d->file->Reload(device, e2d::FileTextureFormat(device->GetAvailableTextureMem() >> 20),
+    d->file->Reload(device, e2d::win::FileImageFormat(),
                     d->engine->impl()->engine().vault());
     d->view.grid = d->file->viewAlways().grid;
   }
@@ -145,7 +146,7 @@ LumoImage::LumoImage(Lumo& engine, const char* path, UINT across, UINT down) : i
   try {
     IDirect3DDevice9* device = engine.GetDevice();
     if (!path || !device) return;
-    const auto format = e2d::FileTextureFormat(device->GetAvailableTextureMem() >> 20);
+    const auto format = e2d::win::FileImageFormat();
     impl_->file = std::make_unique<e2d::win::Image>(device, impl_->path, across, down, format,
                                                     engine.impl()->engine().vault());
     if (!impl_->file->ok()) {

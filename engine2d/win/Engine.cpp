@@ -7,6 +7,7 @@
 
 #include "engine2d/win/CoreRect.h"
 #include "engine2d/win/SpriteCanvas.h"
+#include "engine2d/win/VideoMemory.h"
 #include "shared/Debug.h"
 #include "shared/TextCodec.h"
 
@@ -273,7 +274,7 @@ void Engine::ReleaseImages() {
 
 void Engine::ResetImages() {
   if (device_) {
-    const TextureFormat format = FileTextureFormat(device_->GetAvailableTextureMem() >> 20);
+    const TextureFormat format = FileImageFormat();
     for (auto& img : images_) img->Reload(device_, format, vault());
   }
   const std::vector<IDeviceListener*> list = listeners_;
@@ -445,7 +446,7 @@ const ImageView* Engine::GetImage(const std::string& path, UINT across, UINT dow
     }
   }
   if (!device_) return nullptr;
-  const TextureFormat format = FileTextureFormat(device_->GetAvailableTextureMem() >> 20);
+  const TextureFormat format = FileImageFormat();
   auto img = std::make_unique<Image>(device_, path, across, down, format,
                                      seams_.vault ? seams_.vault : TileVault::GetInstance());
   if (!img->ok()) return nullptr;

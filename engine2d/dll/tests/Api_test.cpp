@@ -384,11 +384,12 @@ TEST(LumoApi, MessageBoxesLockAndAreAnswered) {
   EXPECT_EQ(game.PopMsgBox("第一个问题?", MsgBtYesNo, MsgIconQuestion, -1), -1);
   EXPECT_EQ(game.PopMsgBox("再来一个", MsgBtOk, MsgIconInformation, 5), 5);
   EXPECT_EQ(game.PopMsgBox("重复", MsgBtOk, MsgIconNone, 5), 0);
-  // The lock is on an engine layer of the box (not an exported one): wait for input to be confined.
+  // The lock is on an engine layer of the box (not an exported one): wait until input is confined
+  // and the second box has popped on top (its information icon at full scale in the middle).
   ASSERT_TRUE(PumpUntil([&] {
     SendMessageA(e.GetWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
     SendMessageA(e.GetWnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-    return e.GetFocusLayer() != &beside;
+    return e.GetFocusLayer() != &beside && Rgb(Picture(e), 600, 65 + 45 + 2, 65 + 58 + 2) == 0x2060E0u;
   }));
   e.SnapShot(RK_TEST_ARTIFACTS "engine2d_api_msgbox.png");
   // Enter answers the top box (5, Ok); then the first one is locked again and "n" answers No.
