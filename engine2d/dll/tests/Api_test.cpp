@@ -485,11 +485,18 @@ TEST(LumoApi, DeviceLossRecoversTheSamePictureAndRenderedImages) {
   faults.script = {D3DERR_DEVICELOST, D3DERR_DEVICENOTRESET};
   LumoTestPresent(&e);
   EXPECT_TRUE(e.IsDeviceLost());
+  // An image made while the device is lost has its size at once and draws after the recovery.
+  LumoImage late(e, TexturePath("tile30x20.png").c_str(), 1, 1);
+  EXPECT_EQ(late.GetWidth(), 30);
+  EXPECT_EQ(late.GetHeight(), 20);
   LumoTestPresent(&e);
   EXPECT_FALSE(e.IsDeviceLost());
   EXPECT_TRUE(faults.script.empty());
   EXPECT_EQ(Picture(e), before);
   EXPECT_TRUE(faults.boxes.empty());
+  Drawn lateLayer(e.GetBackLayer(), &late);
+  lateLayer.SetPos(POINT{150, 60});
+  EXPECT_EQ(Picture(e).at(70 * 200 + 160), 0xFF00C0FFu);
 }
 
 TEST(LumoApi, FailedDeviceShowsOneBoxAndStaysInert) {
