@@ -1,5 +1,7 @@
 // The exported dialog, message box, button, check box and radio over the engine's widget layers.
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "engine2d/dll/LumoNode.h"
@@ -17,9 +19,17 @@ namespace {
 
 std::string Texture(const char* file) { return std::string(g_szBaseDirect) + "\\TovraGameUIEngine\\Texture\\" + file; }
 
+// Widgets keep the view of their image. The engine's images have their own; another implementation
+// of iLumoImage gets one kept per image for the life of the process (refreshed at every look-up).
 const e2d::ImageView* View(iLumoImage* image) {
-  static e2d::ImageView unused;
-  return lumo::ViewOf(image, unused);
+  static std::map<iLumoImage*, std::unique_ptr<e2d::ImageView>> foreign;
+  if (!image || dynamic_cast<LumoImage*>(image)) {
+    e2d::ImageView unused;
+    return lumo::ViewOf(image, unused);
+  }
+  auto& slot = foreign[image];
+  if (!slot) slot = std::make_unique<e2d::ImageView>();
+  return lumo::ViewOf(image, *slot);
 }
 
 iLumoImage* Load(Lumo* engine, const std::string& path, UINT across, UINT down) {
