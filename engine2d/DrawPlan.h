@@ -24,7 +24,7 @@ class ICanvas {
   virtual std::int32_t Draw(const ImageView& image, const Rect& src, float x, float y, std::uint32_t color) = 0;
   virtual Affine GetTransform() = 0;
   virtual void SetTransform(const Affine& m) = 0;
-  // GBK text through a font (opaque to the core); 1 without font.
+  // GBK text through a font (opaque to the core: the engine's font object); 1 without font.
   virtual std::int32_t DrawGbkText(const void* font, const char* text, int count, const Rect& rect,
                                 std::uint32_t format, std::uint32_t color) {
     return 1;

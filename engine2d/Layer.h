@@ -62,6 +62,8 @@ class Layer {
   Layer& operator=(const Layer&) = delete;
 
   Scene* scene() const { return scene_; }
+  // The scene is going away while this (already detached) layer lives on: it belongs to none.
+  void LeaveScene() { scene_ = nullptr; }
   Layer* parent() const { return parent_; }
   const std::vector<Layer*>& children() const { return children_; }
   const Rect& rect() const { return rect_; }

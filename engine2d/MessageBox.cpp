@@ -162,6 +162,16 @@ OwnerLayer::~OwnerLayer() {
   boxes_.clear();
 }
 
+void OwnerLayer::LeaveSceneWithBoxes() {
+  LeaveScene();
+  for (auto& box : boxes_) {
+    box->LeaveScene();
+    for (int answer = kAnsOk; answer <= kAnsNo; ++answer) {
+      if (Button* b = box->button(answer)) b->LeaveScene();
+    }
+  }
+}
+
 MessageBoxLayer* OwnerLayer::BoxOf(int id) const {
   for (std::size_t i = 0; i < ids_.size(); ++i) {
     if (ids_[i] == id && id != 0) return boxes_[i].get();

@@ -78,6 +78,8 @@ class OwnerLayer : public Layer {
   const std::vector<int>& waiting() const { return waiting_; }
   std::size_t BoxCount() const { return boxes_.size(); }
   MessageBoxLayer* BoxOf(int id) const;
+  // The scene goes first: this layer, its boxes and their buttons belong to none.
+  void LeaveSceneWithBoxes();
 
   void OnMessage(Layer* sender, std::uint32_t msg, std::uintptr_t w, std::intptr_t l) override;
   virtual void OnMsgBoxBtOk(int id) {}

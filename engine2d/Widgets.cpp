@@ -30,6 +30,11 @@ Button::Button(Layer* parent, const Rect& rect, const ImageView* image, IWidgetC
   UpdateLayer(nullptr);
 }
 
+Button::Button(Scene* scene, const Rect& rect, const ImageView* image, IWidgetCursor* cursor)
+    : Layer(scene, rect, nullptr), image_(image), cursor_(cursor) {
+  UpdateLayer(nullptr);
+}
+
 Button::~Button() = default;
 
 bool Button::SetImage(const ImageView* image) {

@@ -37,6 +37,8 @@ class IWidgetCursor {
 class Button : public Layer {
  public:
   Button(Layer* parent, const Rect& rect, const ImageView* image, IWidgetCursor* cursor = nullptr);
+  // A button of scene without parent.
+  Button(Scene* scene, const Rect& rect, const ImageView* image, IWidgetCursor* cursor);
   ~Button() override;
 
   const ImageView* image() const { return image_; }

@@ -8,7 +8,11 @@
 
 extern "C" char g_szBaseDirect[260];
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+namespace lumo {
+void ShutdownSoundService();
+}
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     DisableThreadLibraryCalls(instance);
     const std::string folder = rk::e2d::win::HostProgramFolder();
@@ -16,5 +20,7 @@ BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
     std::memcpy(g_szBaseDirect, folder.data(), n);
     g_szBaseDirect[n] = '\0';
   }
+  // At process exit the players' threads are gone: the service is left alone then.
+  if (reason == DLL_PROCESS_DETACH && !reserved) lumo::ShutdownSoundService();
   return TRUE;
 }

@@ -41,3 +41,25 @@ inline void LumoMapRectRelative(int oldW, int oldH, int newW, int newH, CRect& r
 inline void LumoMapRectCompound(int oldW, int oldH, int newW, int newH, CRect& rect, MapCompoundAnchor anchor) {
   LumoMapRectCompound(oldW, oldH, newW, newH, static_cast<RECT*>(&rect), static_cast<int>(anchor));
 }
+
+// The sound service of the library: a growing pool of players (SoundPlayer.dll beside this
+// library, loaded at the first play), fed in blocks of 0x4000 bytes. Each play gives the player's
+// index, or -1. Resource formats: 0 WAV, 1 MP3, 2 OGG Vorbis; anything else is refused.
+enum SoundFormat { SoundFormatWav = 0, SoundFormatMp3 = 1, SoundFormatOgg = 2 };
+LUMO_C_API int __cdecl SoundServicePlay(const char* path, BOOL loop);
+LUMO_C_API int __cdecl SoundServicePlayResource(HINSTANCE module, UINT id, const char* type, int format, BOOL loop);
+LUMO_C_API int __cdecl SoundServicePlayNamedResource(HINSTANCE module, const char* name, const char* type, int format,
+                                                     BOOL loop);
+LUMO_C_API void __cdecl SoundServiceStopAll();
+// A negative or unknown index does nothing.
+LUMO_C_API void __cdecl SoundServiceStopOne(int index);
+// Mutes (volume 0) or restores (100) every player, also those made later.
+LUMO_C_API void __cdecl SoundServiceKeepAllSilent(BOOL silent);
+
+inline int SoundServicePlay(const char* path, bool loop) { return SoundServicePlay(path, loop ? TRUE : FALSE); }
+inline int SoundServicePlay(HINSTANCE module, UINT id, const char* type, SoundFormat format, bool loop) {
+  return SoundServicePlayResource(module, id, type, static_cast<int>(format), loop ? TRUE : FALSE);
+}
+inline int SoundServicePlay(HINSTANCE module, const char* name, const char* type, SoundFormat format, bool loop) {
+  return SoundServicePlayNamedResource(module, name, type, static_cast<int>(format), loop ? TRUE : FALSE);
+}

@@ -7,6 +7,7 @@
 
 #include "engine2d/win/CoreRect.h"
 #include "engine2d/win/SpriteCanvas.h"
+#include "engine2d/win/VideoMemory.h"
 #include "shared/Debug.h"
 #include "shared/TextCodec.h"
 
@@ -115,7 +116,7 @@ Engine::Engine(HINSTANCE instance, HWND host, const RECT& rect, const char* titl
   ResetBackgrounds();
   textureFolder_ = HostProgramFolder() + "\\TovraGameUIEngine\\Texture\\";
   scene_.SetResources(this);
-  root_ = std::make_unique<Layer>(&scene_, Rect{0, 0, w, h});
+  root_ = seams_.makeRoot ? seams_.makeRoot(&scene_, Rect{0, 0, w, h}) : std::make_unique<Layer>(&scene_, Rect{0, 0, w, h});
   scene_.SetRoot(root_.get());
   Engines().push_back(this);
   root_->UpdateLayer(nullptr);
@@ -265,6 +266,59 @@ void Engine::ResetBackgrounds() {
 
 void Engine::ReleaseDevice() { Release(device_); }
 
+void Engine::ReleaseImages() {
+  for (auto& img : images_) img->Lost();
+  const std::vector<IDeviceListener*> list = listeners_;
+  for (IDeviceListener* l : list) l->OnDeviceLost();
+}
+
+void Engine::ResetImages() {
+  if (device_) {
+    const TextureFormat format = FileImageFormat();
+    for (auto& img : images_) img->Reload(device_, format, vault());
+  }
+  const std::vector<IDeviceListener*> list = listeners_;
+  for (IDeviceListener* l : list) l->OnDeviceReset();
+}
+
+HRESULT Engine::CooperativeLevel() {
+  if (!device_) return D3DERR_INVALIDCALL;
+  const HRESULT coop = device_->TestCooperativeLevel();
+  return seams_.cooperativeLevel ? seams_.cooperativeLevel(coop) : coop;
+}
+
+void Engine::ResetWndRect(const RECT& hostRect, const RECT& engineRect) {
+  if (!d3d_ || !child_) return;
+  lifecycle_.ReleaseForResize();
+  rect_ = engineRect;
+  scene_.SetBackRect({rect_.left, rect_.top, rect_.right, rect_.bottom});
+  MoveWindow(host_, hostRect.left, hostRect.top, hostRect.right - hostRect.left, hostRect.bottom - hostRect.top,
+             FALSE);
+  const int w = rect_.right - rect_.left, h = rect_.bottom - rect_.top;
+  MoveWindow(child_, rect_.left, rect_.top, w, h, FALSE);
+  pp_.BackBufferWidth = static_cast<UINT>(std::max(1, w));
+  pp_.BackBufferHeight = static_cast<UINT>(std::max(1, h));
+  D3DCAPS9 caps{};
+  d3d_->GetDeviceCaps(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &caps);
+  const DWORD flags = (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) ? D3DCREATE_HARDWARE_VERTEXPROCESSING
+                                                                       : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
+  if (!CreateDeviceFor(D3DDEVTYPE_HAL, flags) && !CreateDeviceFor(D3DDEVTYPE_REF, flags)) {
+    lifecycle_.SetHasDevice(false);
+    return;
+  }
+  lifecycle_.SetHasDevice(true);
+  if (layered_) ReleaseDib();
+  if (!CreateSurfaces() || (layered_ && !CreateDib()) || !CreateSprite()) {
+    lifecycle_.SetHasDevice(false);
+    return;
+  }
+  lifecycle_.ResetResources();
+  if (root_) {
+    root_->SetRectNU({0, 0, w, h});
+    root_->UpdateLayer(nullptr);
+  }
+}
+
 bool Engine::RecreateDevice() {
   if (seams_.failCreateDevice) return false;
   if (SUCCEEDED(d3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, child_, D3DCREATE_HARDWARE_VERTEXPROCESSING,
@@ -312,8 +366,7 @@ bool Engine::ComposeArea(const Rect& dirty) {
 
 void Engine::OnPresentTimer() {
   if (!device_) return;
-  HRESULT coop = device_->TestCooperativeLevel();
-  if (seams_.cooperativeLevel) coop = seams_.cooperativeLevel(coop);
+  const HRESULT coop = CooperativeLevel();
   lifecycle_.OnTimer(CoopFromHresult(static_cast<std::uint32_t>(coop)), dirty_, IsIconic(host_) != FALSE);
 }
 
@@ -389,11 +442,11 @@ bool Engine::SnapShot(const char* path) {
 const ImageView* Engine::GetImage(const std::string& path, UINT across, UINT down) {
   for (const auto& img : images_) {
     if (img->path() == path && img->across() == (across ? across : 1) && img->down() == (down ? down : 1)) {
-      return img->view();
+      return &img->viewAlways();
     }
   }
   if (!device_) return nullptr;
-  const TextureFormat format = FileTextureFormat(device_->GetAvailableTextureMem() >> 20);
+  const TextureFormat format = FileImageFormat();
   auto img = std::make_unique<Image>(device_, path, across, down, format,
                                      seams_.vault ? seams_.vault : TileVault::GetInstance());
   if (!img->ok()) return nullptr;
@@ -414,11 +467,12 @@ const ImageView* Engine::TextureImage(std::string_view file, std::uint32_t acros
 }
 
 const void* Engine::Font(int height, std::uint32_t weight, std::string_view face) {
-  return GetFont(height, 0, weight, 0, std::string(face))->font();
+  // The cache's font object, not its D3DX font: that one is re-created after a device loss.
+  return GetFont(height, 0, weight, 0, std::string(face));
 }
 
 Size Engine::MeasureText(const void* font, std::string_view text) {
-  auto* f = static_cast<ID3DXFont*>(const_cast<void*>(font));
+  ID3DXFont* f = font ? static_cast<const win::Font*>(font)->font() : nullptr;
   if (!f) return {};
   const std::u16string wide = rk::GbkToUtf16(text);
   RECT r{0, 0, 1, 1};

@@ -28,6 +28,17 @@ struct EngineSeams {
   bool failCreateDevice = false;
   std::function<HRESULT(HRESULT real)> cooperativeLevel;  // scripted TestCooperativeLevel
   TileVault* vault = nullptr;                              // default: the host folder's store
+  // The root layer (default: a plain layer); made once the device stands.
+  std::function<std::unique_ptr<Layer>(Scene* scene, const Rect& rect)> makeRoot;
+};
+
+// Resources of the engine's users that follow the device: told after the engine's own releases on
+// a loss or resize, and after its own re-creations on a recovery or resize.
+class IDeviceListener {
+ public:
+  virtual ~IDeviceListener() = default;
+  virtual void OnDeviceLost() = 0;
+  virtual void OnDeviceReset() = 0;
 };
 
 class Engine : public ISceneHost, public IDeviceParts, public IWidgetResources {
@@ -60,6 +71,17 @@ class Engine : public ISceneHost, public IDeviceParts, public IWidgetResources {
 
   static Engine* FromWindow(HWND child);
 
+  // Moves the host window and the engine to new rectangles and rebuilds the device at the new size.
+  void ResetWndRect(const RECT& hostRect, const RECT& engineRect);
+  const RECT& rect() const { return rect_; }
+  TileVault* vault() const { return seams_.vault ? seams_.vault : TileVault::GetInstance(); }
+  ID3DXSprite* sprite() const { return sprite_; }
+  IDirect3DTexture9* white() const { return white_; }
+  void Listen(IDeviceListener* l) { listeners_.push_back(l); }
+  void Unlisten(IDeviceListener* l) { std::erase(listeners_, l); }
+  // TestCooperativeLevel (through the injected script in tests).
+  HRESULT CooperativeLevel();
+
   // The caches: an entry matches by path (case-sensitive) and frame counts, a font by all its
   // parameters (face case-sensitive); newest first. A failed image is not kept (null), a failed
   // font is kept and returned.
@@ -90,7 +112,7 @@ class Engine : public ISceneHost, public IDeviceParts, public IWidgetResources {
   // IDeviceParts
   void ReleaseSprite() override;
   void ReleaseSurfaces() override;
-  void ReleaseImages() override {}
+  void ReleaseImages() override;
   void ReleaseFonts() override;
   void ReleaseBackgrounds() override;
   void ReleaseRenders() override {}
@@ -101,7 +123,7 @@ class Engine : public ISceneHost, public IDeviceParts, public IWidgetResources {
   void ResetRenders() override {}
   void ResetBackgrounds() override;
   void ResetFonts() override;
-  void ResetImages() override {}
+  void ResetImages() override;
   void RedrawRoot() override;
   void Present() override;
   void Fail(const char* text) override;
@@ -147,6 +169,7 @@ class Engine : public ISceneHost, public IDeviceParts, public IWidgetResources {
   std::vector<std::unique_ptr<Image>> images_;
   std::vector<std::unique_ptr<win::Font>> fonts_;
   std::string textureFolder_;
+  std::vector<IDeviceListener*> listeners_;
 };
 
 }  // namespace rk::e2d::win

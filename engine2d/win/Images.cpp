@@ -8,6 +8,23 @@ Image::Image(IDirect3DDevice9* device, const std::string& path, UINT across, UIN
              TileVault* vault)
     : path_(path) {
   view_.grid = FrameGrid(0, 0, across, down);
+  Load(device, format, vault);
+}
+
+void Image::Lost() {
+  if (texture_) texture_->Release();
+  texture_ = nullptr;
+  view_.texture = nullptr;
+}
+
+void Image::Reload(IDirect3DDevice9* device, TextureFormat format, TileVault* vault) {
+  Lost();
+  Load(device, format, vault);
+}
+
+void Image::Load(IDirect3DDevice9* device, TextureFormat format, TileVault* vault) {
+  const std::string& path = path_;
+  const UINT across = view_.grid.across, down = view_.grid.down;
   if (!device || !ImagePathFits(path)) return;
   const D3DFORMAT fmt = format == TextureFormat::kA8R8G8B8 ? D3DFMT_A8R8G8B8 : D3DFMT_DXT5;
   const UINT sizes[2] = {static_cast<UINT>(D3DX_DEFAULT_NONPOW2), static_cast<UINT>(D3DX_DEFAULT)};

@@ -22,13 +22,21 @@ class Image {
   Image(const Image&) = delete;
   Image& operator=(const Image&) = delete;
 
+  // A device loss releases the texture; a recovery loads the file again on the new device (the view
+  // keeps its address, so the layers that hold it draw the new texture).
+  void Lost();
+  void Reload(IDirect3DDevice9* device, TextureFormat format, TileVault* vault);
+
   bool ok() const { return texture_ != nullptr; }
   const ImageView* view() const { return ok() ? &view_ : nullptr; }
+  // The view also while the texture is away (a device loss).
+  const ImageView& viewAlways() const { return view_; }
   const std::string& path() const { return path_; }
   UINT across() const { return view_.grid.across; }
   UINT down() const { return view_.grid.down; }
 
  private:
+  void Load(IDirect3DDevice9* device, TextureFormat format, TileVault* vault);
   std::string path_;
   IDirect3DTexture9* texture_ = nullptr;
   ImageView view_;

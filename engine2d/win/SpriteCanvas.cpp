@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine2d/win/Images.h"
 #include "shared/TextCodec.h"
 
 namespace rk::e2d::win {
@@ -39,7 +40,7 @@ void SpriteCanvas::SetTransform(const Affine& m) {
 
 std::int32_t SpriteCanvas::DrawGbkText(const void* font, const char* text, int count, const Rect& rect,
                                     std::uint32_t format, std::uint32_t color) {
-  auto* f = static_cast<ID3DXFont*>(const_cast<void*>(font));
+  ID3DXFont* f = font ? static_cast<const Font*>(font)->font() : nullptr;
   if (!f || !text) return 1;
   const std::string_view gbk = count < 0 ? std::string_view(text) : std::string_view(text, static_cast<std::size_t>(count));
   const std::u16string wide = rk::GbkToUtf16(gbk);

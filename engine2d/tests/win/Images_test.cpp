@@ -133,11 +133,11 @@ TEST(EngineImages, ChineseTextThroughTheFontCache) {
   EXPECT_EQ(e.GetFont(12, 0, 600, 0, "宋体"), song);
   EXPECT_NE(e.GetFont(12, 0, 600, 0, "Arial"), e.GetFont(12, 0, 600, 0, "arial"));  // faces are case-sensitive
   EXPECT_EQ(e.CachedFonts(), 3u);
-  const Size extent = e.MeasureText(song->font(), "中文测试");
+  const Size extent = e.MeasureText(song, "中文测试");
   EXPECT_GE(extent.cx, 32);
   EXPECT_GE(extent.cy, 10);
   Drawing d(e.root(), Rect{0, 0, 200, 100}, [&](ICanvas& c) {
-    c.DrawGbkText(song->font(), "中文测试 Lumo", -1, {10, 10, 190, 40}, 0, 0xFFFFFFFF);
+    c.DrawGbkText(song, "中文测试 Lumo", -1, {10, 10, 190, 40}, 0, 0xFFFFFFFF);
   });
   d.UpdateLayer(nullptr);
   const auto px = e.ReadPicture();
