@@ -3,8 +3,9 @@
 // this shows its tabs and recipients and forwards clicks.
 //
 // Use from the room window (248 x 192 at the bottom of the right column):
-//   gift = new TGiftPanel(pnlRight);            // adopted by the form; never delete it yourself
-//   gift->SetAlign(ui::Align::Bottom);          // keeps kHeight; rolled up it is kCaptionHeight high
+//   gift = new TGiftPanel(pnlRight);            // kWidth x kHeight; adopted by the form, never deleted by hand
+//   gift->SetAlign(ui::Align::Top);             // or Bottom: rolled up it is kCaptionHeight high and the
+//                                               // parent docks again (OnRoll tells you after the change)
 //   gift->OnGiveGift = [](id, giftId, count) {...};  // required: without it no gift click does anything
 //   gift->OnGiveEventSpecial, OnGiveGroupGift, OnGiveGiftXianNv, OnExchange, OnMyGift: optional
 //   gift->SetGifts(env.gifts->Gifts());         // again whenever the catalogue is replaced

@@ -100,8 +100,7 @@ LRESULT IconGrid::Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
     }
     case WM_LBUTTONUP: case WM_RBUTTONUP:
       if (OnRelease) OnRelease(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), msg == WM_LBUTTONUP ? 1 : 2, static_cast<unsigned>(wp));
-      handled = true;
-      return 0;
+      break;
     case WM_MOUSEMOVE:
       if (!tracking_) {
         TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd_, 0};

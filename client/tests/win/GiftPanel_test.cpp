@@ -114,7 +114,7 @@ TEST_F(GiftPanelTest, TabsShowTheirGiftsWithTheirOwnPictures) {
   ASSERT_TRUE(SendMessageW(tabsWnd, TCM_GETITEMRECT, 5, reinterpret_cast<LPARAM>(&r)));
   EXPECT_EQ(r.right - r.left, TGiftPanel::kTabWidth);
   // Its pictures are painted: the middle of the first cell is the red of gift 1's bitmap.
-  panel->SetBalances(123456, -7654);  // 32-bit signed, shown as decimal
+  panel->SetBalances(123456, -7654);  // 32-bit signed, shown as decimal (the test font draws "-" blank)
   panel->SelectRecipient(20001, "小红");
   test::Settle(app);
   UpdateWindow(romance.hwnd());
