@@ -147,8 +147,9 @@ void TGiftPanel::SetGifts(std::shared_ptr<const GiftCatalog> catalog) {
   pressTab_ = pressIndex_ = -1;
   for (IconGrid* g : lvGift) g->Clear();
   catalog_ = std::move(catalog);
-  model_.SetGifts(catalog_ ? *catalog_ : GiftCatalog{});
-  if (catalog_) pictures_.Build(*catalog_);
+  const GiftCatalog none;
+  model_.SetGifts(catalog_ ? *catalog_ : none);
+  pictures_.Build(catalog_ ? *catalog_ : none);
   for (int t = 0; t < TGiftPanelModel::kTabs; ++t) {
     IconGrid* g = lvGift[static_cast<std::size_t>(t)];
     const auto& items = model_.Tab(t);

@@ -313,6 +313,8 @@ TEST_F(GiftPanelTest, LinksTabsScrollingAndRollingUp) {
   auto empty = std::make_shared<GiftCatalog>();
   panel->SetGifts(empty);
   for (IconGrid* g : panel->lvGift) EXPECT_EQ(g->count(), 0);
+  panel->SetGifts(nullptr);
+  for (IconGrid* g : panel->lvGift) EXPECT_EQ(g->count(), 0);
   panel->SetGifts(gifts.Gifts());
   EXPECT_EQ(panel->lvGift[0]->count(), 11);
   EXPECT_EQ(panel->pcGift->activePage(), 0);
