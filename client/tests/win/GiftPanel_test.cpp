@@ -125,6 +125,8 @@ TEST_F(GiftPanelTest, TabsShowTheirGiftsWithTheirOwnPictures) {
   ReleaseDC(romance.hwnd(), dc);
   EXPECT_EQ(panel->lbGold->Text(), "123456");
   EXPECT_EQ(panel->lbPoints->Text(), "-7654");
+  romance.SetSelected(1);  // the last gift pressed is drawn selected
+  test::Settle(app);
   ui::SnapshotWindow(*room, "gift_panel");
 }
 
