@@ -32,6 +32,7 @@ class TGiftPanelModel {
   void RenameRecipient(std::int32_t userId, const std::string& name);
   void RemoveRecipient(std::int32_t userId);
   const std::vector<std::string>& RecipientItems() const { return names_; }
+  const std::vector<std::int32_t>& RecipientIds() const { return ids_; }  // parallel to the items
   int SelectedRecipient() const { return selected_; }
 
   // The quantity box's text as the user left it (typing goes through QuantityKeyAllowed).

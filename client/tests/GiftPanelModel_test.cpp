@@ -73,6 +73,7 @@ TEST_F(GiftPanelTest, RecipientsHintsAndKeys) {
   panel.SelectRecipient(2, "b");
   panel.SelectRecipient(1, "a");
   EXPECT_EQ(panel.RecipientItems().size(), 2u);
+  EXPECT_EQ(panel.RecipientIds(), (std::vector<std::int32_t>{1, 2}));
   EXPECT_EQ(panel.SelectedRecipient(), 0);
   panel.RenameRecipient(2, "bee");
   EXPECT_EQ(panel.RecipientItems()[1], "bee");

@@ -98,6 +98,9 @@ LRESULT IconGrid::Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
       handled = true;
       return 0;
     }
+    case WM_LBUTTONUP: case WM_RBUTTONUP:
+      if (OnRelease) OnRelease(GET_X_LPARAM(lp), GET_Y_LPARAM(lp), msg == WM_LBUTTONUP ? 1 : 2, static_cast<unsigned>(wp));
+      break;
     case WM_MOUSEMOVE:
       if (!tracking_) {
         TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, hwnd_, 0};
@@ -116,10 +119,10 @@ LRESULT IconGrid::Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
       GetScrollInfo(hwnd_, SB_VERT, &si);
       int y = scrollY_;
       switch (LOWORD(wp)) {
-        case SB_LINEUP: y -= spacingY_; break;
-        case SB_LINEDOWN: y += spacingY_; break;
-        case SB_PAGEUP: y -= static_cast<int>(si.nPage); break;
-        case SB_PAGEDOWN: y += static_cast<int>(si.nPage); break;
+        case SB_LINEUP: y -= lineStep_ > 0 ? lineStep_ : spacingY_; break;
+        case SB_LINEDOWN: y += lineStep_ > 0 ? lineStep_ : spacingY_; break;
+        case SB_PAGEUP: y -= pageStep_ > 0 ? pageStep_ : static_cast<int>(si.nPage); break;
+        case SB_PAGEDOWN: y += pageStep_ > 0 ? pageStep_ : static_cast<int>(si.nPage); break;
         case SB_THUMBTRACK: case SB_THUMBPOSITION: y = si.nTrackPos; break;
         case SB_TOP: y = 0; break;
         case SB_BOTTOM: y = INT32_MAX / 2; break;

@@ -19,6 +19,9 @@ class IconGrid : public ui::Control {
 
   void SetSpacing(int x, int y);
   void SetPictureWidth(int w) { pictureW_ = w; Invalidate(); }  // centres the default picture
+  // Scroll bar steps in pixels: arrows (0: a row) and page (0: the client height).
+  void SetScrollSteps(int line, int page) { lineStep_ = line; pageStep_ = page; }
+  int scrollY() const { return scrollY_; }
   int AddItem(const std::string& caption, int picture, std::intptr_t data = 0);
   void Clear();
   int count() const { return static_cast<int>(items_.size()); }
@@ -37,6 +40,8 @@ class IconGrid : public ui::Control {
   std::function<bool(HDC dc, int index, const RECT& cell, bool selected)> OnDrawItem;
   // Mouse press with the button (1 left, 2 right) and the MK_* keys held, before the selection moves.
   std::function<void(int x, int y, int button, unsigned keys)> OnPress;
+  // Mouse release over the grid with the button and the MK_* keys still held.
+  std::function<void(int x, int y, int button, unsigned keys)> OnRelease;
   std::function<void(int x, int y)> OnHover;  // mouse moves over the grid
   std::function<void()> OnLeave;              // the mouse left the grid
   std::function<void(int index)> OnSelect;    // the selection moved by a press or a key
@@ -56,7 +61,7 @@ class IconGrid : public ui::Control {
   void ScrollTo(int y);
   void ScrollIntoView(int index);
   std::vector<Item> items_;
-  int spacingX_ = 43, spacingY_ = 54, scrollY_ = 0, selected_ = -1, pictureW_ = 0;
+  int spacingX_ = 43, spacingY_ = 54, scrollY_ = 0, selected_ = -1, pictureW_ = 0, lineStep_ = 0, pageStep_ = 0;
   bool tracking_ = false;
 };
 
