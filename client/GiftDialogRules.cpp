@@ -66,7 +66,7 @@ ChequeCheck CheckCheque(std::string_view amountText, std::string_view confirmIdT
   if (c.amount < 50 || c.amount > 5000) {
     c.kind = ChequeCheck::BadAmount;
     c.hint = "提示：支票金额只能是50到5000万";
-  } else if (TextToIntDef(confirmIdText, 0) != toId) {
+  } else if (toId == 0 || TextToIntDef(confirmIdText, 0) != toId) {  // 0: no user to confirm
     c.kind = ChequeCheck::BadId;
     c.hint = "提示：请重新输入确认ID";
   }

@@ -35,7 +35,8 @@ std::string GiftMessage(std::string_view text);
 // The fairy group gift's target for the checked radio (0 to 3, -1 none): -2 to -5.
 std::int32_t FairyTarget(int checkedRadio);
 
-// The cheque: a refusal hint, or nothing when the cheque may go (amount in ten thousands).
+// The cheque: a refusal hint, or nothing when the cheque may go (amount in ten thousands). Without a
+// target (ID 0) no ID confirms it.
 struct ChequeCheck {
   enum Kind { Send, BadAmount, BadId } kind = Send;
   std::int32_t amount = 0;

@@ -60,6 +60,8 @@ TEST(GiftDialogRules, ChequeAndExchangeChecks) {
   for (const auto& c : cheques) EXPECT_EQ(CheckCheque(c.amount, c.id, 42).kind, c.kind) << c.amount << " " << c.id;
   EXPECT_EQ(CheckCheque("49", "42", 42).hint, "提示：支票金额只能是50到5000万");
   EXPECT_EQ(CheckCheque("100", "1", 42).hint, "提示：请重新输入确认ID");
+  EXPECT_EQ(CheckCheque("100", "0", 0).kind, ChequeCheck::BadId);  // no target
+  EXPECT_EQ(CheckCheque("100", "", 0).kind, ChequeCheck::BadId);
 
   struct Exchange { const char* text; std::int32_t available; ExchangeCheck::Kind kind; } ex[] = {
       {"-1", 5000, ExchangeCheck::Negative}, {"999", 5000, ExchangeCheck::TooFew},

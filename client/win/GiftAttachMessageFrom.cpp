@@ -60,7 +60,7 @@ void TfrmGiftAttachMessage::SetTarget(std::int32_t toId, const std::string& toNa
 
 void TfrmGiftAttachMessage::btnOKClick() {
   const GiftInfo* gift = SelectedGift();
-  if (!OnSendGift || !gift) return;
+  if (!OnSendGift || !gift || toId_ == 0) return;  // 0: no target set
   const auto count = GiftCount(cmbNum->Text());
   if (!count) {
     // Below 1 or too large (pasted past the key filter): nothing is sent.

@@ -214,7 +214,12 @@ TEST_F(GiftListDialogTest, CancelEscTheCloseBoxOrNoGiftSendNothing) {
       EXPECT_TRUE(test::PumpUntil(app, [&] { return !IsWindowVisible(dlg->hwnd()); }));
     }
   }
-  // No gift selected, or no callback from the room: OK does nothing and the dialog stays.
+  // No target, no gift selected, or no callback from the room: OK does nothing and the dialog stays.
+  source = catalog;
+  msg->Show();  // never targeted
+  test::Settle(app);
+  ASSERT_TRUE(msg->SelectedGift());
+  msg->btnOK->Click();
   OpenMessage();
   msg->lvGift->SetSelected(-1);
   msg->btnOK->Click();

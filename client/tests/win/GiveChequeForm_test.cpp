@@ -92,6 +92,17 @@ TEST_F(GiveChequeTest, ChecksTheAmountThenTheIdAndSends) {
   EXPECT_TRUE(answers.log.empty());
 }
 
+TEST_F(GiveChequeTest, WithoutATargetNothingIsSent) {
+  dlg->Show();
+  dlg->edtGiveValue->SetText("100");
+  dlg->edtUserID->SetText("0");
+  dlg->btnOK->Click();
+  test::Settle(app);
+  EXPECT_EQ(dlg->lbHint->Text(), "提示：请重新输入确认ID");
+  EXPECT_TRUE(IsWindowVisible(dlg->hwnd()));
+  EXPECT_TRUE(engine.calls.empty());
+}
+
 TEST_F(GiveChequeTest, CancelEscAndTheCloseBoxSendNothing) {
   for (int way = 0; way < 3; ++way) {
     SCOPED_TRACE(way);

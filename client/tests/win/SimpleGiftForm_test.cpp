@@ -72,6 +72,9 @@ TEST_F(SimpleGiftTest, OneForTheProgramShowingTheSimpleGifts) {
   test::PostClick(app, *p.Image[2], 5, 5);
   EXPECT_TRUE(p.bsSkinCheckRadioBox[2]->checked());
   EXPECT_FALSE(p.bsSkinCheckRadioBox[0]->checked());
+  EXPECT_TRUE(IsWindowVisible(p.hwnd()));
+  test::Settle(app);
+  UpdateWindow(p.hwnd());
   ui::SnapshotWindow(p, "simple_gift");
 }
 
