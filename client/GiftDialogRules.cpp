@@ -43,6 +43,8 @@ std::string QuickGiftPicture(std::string_view dir, std::int16_t giftId) {
   return Format("%sGiftItem\\%d.bmp", {dir, giftId});
 }
 
+std::string GiftListCaption(const GiftInfo& g) { return std::string(GbkCut(g.name, 6)); }
+
 std::string GiftListHint(const GiftInfo& g) { return Format("%s,价格:%d币", {g.name, g.value}); }
 
 std::optional<std::int32_t> GiftCount(std::string_view text) {
@@ -64,7 +66,7 @@ ChequeCheck CheckCheque(std::string_view amountText, std::string_view confirmIdT
   if (c.amount < 50 || c.amount > 5000) {
     c.kind = ChequeCheck::BadAmount;
     c.hint = "提示：支票金额只能是50到5000万";
-  } else if (TextToIntDef(confirmIdText, 0) != toId) {
+  } else if (toId == 0 || TextToIntDef(confirmIdText, 0) != toId) {  // 0: no user to confirm
     c.kind = ChequeCheck::BadId;
     c.hint = "提示：请重新输入确认ID";
   }
@@ -73,10 +75,13 @@ ChequeCheck CheckCheque(std::string_view amountText, std::string_view confirmIdT
 
 ExchangeCheck CheckExchange(std::string_view text, std::int32_t available) {
   ExchangeCheck e;
-  e.points = TextToIntDef(text, 0);
-  if (e.points < 0) {
+  const TextNumber n = ParseTextNumber(text);
+  e.points = n ? n.value : 0;
+  const bool huge = n.status == TextNumber::TooLarge;
+  const bool negative = huge && Trim(text).substr(0, 1) == "-";
+  if (e.points < 0 || negative) {
     e = {ExchangeCheck::Negative, e.points, "兑换的礼品价值不能小于0！", "兑换错误", true};
-  } else if (e.points > available) {
+  } else if (huge || e.points > available) {
     e = {ExchangeCheck::OverBalance, e.points, "兑换的积分不能超过现有礼品积分！", "兑换错误", true};
   } else if (e.points < 1000) {
     e = {ExchangeCheck::TooFew, e.points, "积分大于1000才能兑换！", "注意", false};

@@ -22,6 +22,8 @@ std::vector<std::int16_t> QuickGifts(const GiftCatalog& c);
 std::string ListGiftPicture(std::string_view programDir, std::int16_t giftId);
 std::string QuickGiftPicture(std::string_view programDir, std::int16_t giftId);
 
+// The caption of a gift in both lists: the first 6 bytes of its name, characters kept whole.
+std::string GiftListCaption(const GiftInfo& g);
 // The gift hint of both lists.
 std::string GiftListHint(const GiftInfo& g);
 
@@ -33,7 +35,8 @@ std::string GiftMessage(std::string_view text);
 // The fairy group gift's target for the checked radio (0 to 3, -1 none): -2 to -5.
 std::int32_t FairyTarget(int checkedRadio);
 
-// The cheque: a refusal hint, or nothing when the cheque may go (amount in ten thousands).
+// The cheque: a refusal hint, or nothing when the cheque may go (amount in ten thousands). Without a
+// target (ID 0) no ID confirms it.
 struct ChequeCheck {
   enum Kind { Send, BadAmount, BadId } kind = Send;
   std::int32_t amount = 0;
@@ -41,7 +44,8 @@ struct ChequeCheck {
 };
 ChequeCheck CheckCheque(std::string_view amountText, std::string_view confirmIdText, std::int32_t toId);
 
-// The points exchange: a box, or the points to exchange.
+// The points exchange: a box, or the points to exchange. A number too large for 32 bits is over the
+// balance (or below 0 with a minus sign), never "too few".
 struct ExchangeCheck {
   enum Kind { Exchange, Negative, OverBalance, TooFew } kind = Exchange;
   std::int32_t points = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace rk {
 namespace {
 
@@ -27,6 +29,11 @@ TEST(GiftDialogRules, ListsPicturesAndHints) {
   EXPECT_EQ(ListGiftPicture("C:\\R\\", 7), "C:\\R\\GiftItem\\  7.bmp");
   EXPECT_EQ(QuickGiftPicture("C:\\R\\", 7), "C:\\R\\GiftItem\\7.bmp");
   EXPECT_EQ(GiftListHint(c.gifts[0]), "礼物1,价格:10币");
+  GiftInfo g;
+  for (auto [name, caption] : {std::pair{"ab玫瑰花", "ab玫瑰"}, {"a玫瑰花", "a玫瑰"}, {"Car", "Car"}}) {
+    g.name = name;
+    EXPECT_EQ(GiftListCaption(g), caption) << name;
+  }
 }
 
 TEST(GiftDialogRules, CountsMessagesAndTargets) {
@@ -53,11 +60,14 @@ TEST(GiftDialogRules, ChequeAndExchangeChecks) {
   for (const auto& c : cheques) EXPECT_EQ(CheckCheque(c.amount, c.id, 42).kind, c.kind) << c.amount << " " << c.id;
   EXPECT_EQ(CheckCheque("49", "42", 42).hint, "提示：支票金额只能是50到5000万");
   EXPECT_EQ(CheckCheque("100", "1", 42).hint, "提示：请重新输入确认ID");
+  EXPECT_EQ(CheckCheque("100", "0", 0).kind, ChequeCheck::BadId);  // no target
+  EXPECT_EQ(CheckCheque("100", "", 0).kind, ChequeCheck::BadId);
 
   struct Exchange { const char* text; std::int32_t available; ExchangeCheck::Kind kind; } ex[] = {
       {"-1", 5000, ExchangeCheck::Negative}, {"999", 5000, ExchangeCheck::TooFew},
       {"1000", 5000, ExchangeCheck::Exchange}, {"6000", 5000, ExchangeCheck::OverBalance},
-      {"x", 5000, ExchangeCheck::TooFew},
+      {"x", 5000, ExchangeCheck::TooFew}, {"99999999999", 5000, ExchangeCheck::OverBalance},
+      {" -99999999999", 5000, ExchangeCheck::Negative},
   };
   for (const auto& e : ex) EXPECT_EQ(CheckExchange(e.text, e.available).kind, e.kind) << e.text;
   EXPECT_EQ(CheckExchange("999", 5000).text, "积分大于1000才能兑换！");
