@@ -249,7 +249,11 @@ TEST(LumoApi, LayeredEngineBlendsIntoTheHostsDibAndKeepsTheHost) {
 }
 
 // Real mouse input: the cursor moves over the button and the left button goes down and up.
+// Other test programs share the display: the host goes above every window first.
 void ClickAt(HWND child, int x, int y) {
+  HWND top = GetAncestor(child, GA_ROOT);
+  SetWindowPos(top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  SetForegroundWindow(top);
   POINT p{x, y};
   ClientToScreen(child, &p);
   SetCursorPos(p.x, p.y);
