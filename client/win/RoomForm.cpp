@@ -12,6 +12,13 @@
 #include "client/SealTable.h"
 #include "client/win/AboutForm.h"
 #include "client/win/ClearSealFrom.h"
+#include "client/win/ExchangeMoneyForm.h"
+#include "client/win/GiftAttachMessageFrom.h"
+#include "client/win/GiftXianNvFrom.h"
+#include "client/win/GiveChequeForm.h"
+#include "client/win/GiveGroupGiftForm.h"
+#include "client/win/MyGiftForm.h"
+#include "client/RoomTools.h"
 #include "client/win/LoginHintForm.h"
 #include "client/win/RoomInfoForm.h"
 #include "client/win/SealForm.h"
@@ -124,11 +131,9 @@ void TfrmRoom::BuildControls() {
   btnLookMe = Make<ui::Button>(users, "btnLookMe", "我在哪儿");
   btnLookMe->SetAlign(ui::Align::Bottom);
   btnLookMe->SetBounds(0, 0, 250, 26);
-  pnlGift = Make<ui::Panel>(pnlRight, "pnlGift");
+  pnlGift = new TGiftPanel(pnlRight);
+  pnlGift->Name = "pnlGift";
   pnlGift->SetAlign(ui::Align::Top);
-  pnlGift->SetBounds(0, 0, 250, 192);
-  lbGold = MakeLabel(pnlGift, "lbGold", "", 8, 8, 230);
-  lbPoints = MakeLabel(pnlGift, "lbPoints", "", 8, 28, 230);
   auto* horn = Make<ui::Panel>(pnlRight, "pnlHorn");
   horn->SetAlign(ui::Align::Client);
   const std::wstring folder = WideFolder(env_.programDir);
@@ -169,6 +174,23 @@ void TfrmRoom::BuildControls() {
   pnlUserList->PopupMenu = &popUserList;
   pnlUserList->OnMenuPopup = [this] { popUserListPopup(); };
   btnRoomOwnerSetting->OnClick = [this] { btnRoomOwnerSettingClick(); };
+  pnlGift->OnGiveGift = [this](std::int32_t to, std::int32_t gift, std::int32_t count) { GiveGift(to, gift, count); };
+  pnlGift->OnGiveEventSpecial = [this](std::int32_t to, const std::string& nick, const GiftInfo& gift) {
+    ShowChequeDialog(to, nick, gift);
+  };
+  pnlGift->OnGiveGroupGift = [this] { ShowGroupGiftDialog(); };
+  pnlGift->OnGiveGiftXianNv = [this] { ShowXianNvDialog(); };
+  pnlGift->OnExchange = [this] { ShowExchangeDialog(); };
+  pnlGift->OnMyGift = [this] { ShowMyGiftForm(); };
+  pnlGift->OnRoll = [this](bool) { pnlRight->Realign(); };
+  pnlUserList->OnSelectUserToGift = [this](int, std::int32_t id, const std::string& nick) {
+    if (id != params.userId) pnlGift->SelectRecipient(id, nick);
+  };
+  auto toGift = [this](std::int32_t id, const std::string& nick) {
+    if (id != params.userId) pnlGift->SelectRecipient(id, nick);
+  };
+  hcvPublic->OnSelectToGift = toGift;
+  hcvPrivate->OnSelectToGift = toGift;
   OnAbout = [this] { (new TfrmAbout(this))->Show(); };
 }
 
@@ -284,6 +306,71 @@ void TfrmRoom::UserMenuClick(MenuItem item) {
   }
 }
 
+void TfrmRoom::GiveGift(std::int32_t toId, std::int32_t giftId, std::int32_t count) {
+  if (IClientEngine* e = engine()) e->SendGift(toId, giftId, count, "", 0);
+}
+
+void TfrmRoom::ShowChequeDialog(std::int32_t toId, const std::string& toName, const GiftInfo& gift) {
+  if (gift.type != 5) return;
+  if (!cheque_) cheque_ = new TfrmGiveCheque(this, hwnd());
+  cheque_->SetTarget(toId, gift.giftId, toName);
+  cheque_->OnSendCheque = [this](std::int32_t to, std::int32_t picture, std::int32_t amount, const std::string& name) {
+    if (IClientEngine* e = engine()) e->SendCheque(to, static_cast<std::int16_t>(picture), amount, name.c_str());
+  };
+  cheque_->Show();
+}
+
+void TfrmRoom::ShowGroupGiftDialog() {
+  if (!groupGift_) {
+    groupGift_ = new TfrmGiveGroupGift(this, hwnd(), env_.programDir);
+    groupGift_->OnGiveGroupGift = [this](std::int32_t to, std::int32_t gift, std::int32_t count) { GiveGift(to, gift, count); };
+    groupGift_->IsListed = [this](std::int32_t id) { return pnlUserList->FindUserEntry(id).has_value(); };
+  }
+  IClientEngine* e = engine();
+  const SessionRecord* s = e ? e->GetSession() : nullptr;
+  groupGift_->Prepare(env_.userOrder, pnlUserList->UserList(), s ? s->gold.get() : 0,
+                      env_.gifts ? env_.gifts->Gifts() : std::shared_ptr<const GiftCatalog>());
+  groupGift_->Show();
+}
+
+void TfrmRoom::ShowXianNvDialog() {
+  if (!xianNv_)
+    xianNv_ = new TfrmGiftXianNv(this, hwnd(), [this] {
+      return env_.gifts ? env_.gifts->Gifts() : std::shared_ptr<const GiftCatalog>();
+    });
+  xianNv_->OnSendGift = [this](std::int32_t to, std::int16_t gift, std::int32_t count, const std::string& message) {
+    if (IClientEngine* e = engine()) e->SendGift(to, gift, count, message.c_str(), 0);
+  };
+  xianNv_->Show();
+}
+
+void TfrmRoom::ShowExchangeDialog() {
+  IClientEngine* e = engine();
+  const SessionRecord* s = e ? e->GetSession() : nullptr;
+  if (!s || s->ownVip.get() <= 1009) {
+    ShowSystemTip(VipOnlyText());
+    return;
+  }
+  auto* dialog = new TfrmExchangeMoney(this, hwnd());  // frees itself when it closes
+  dialog->OnExchange = [this](std::int32_t points) {
+    if (IClientEngine* en = engine()) en->ExchangePoints(points);
+  };
+  dialog->Execute(s->points.get());
+}
+
+void TfrmRoom::ShowMyGiftForm() {
+  if (gifts_.Empty()) {
+    ShowSystemTip("您没有发送过礼物，也没有收到过礼物。");
+    return;
+  }
+  if (!myGift_) {
+    myGift_ = new TfrmMyGift(this, hwnd(), TfrmMyGift::Keeper::Room);
+    myGift_->SetStatistic(&gifts_);
+  }
+  myGift_->Refresh();
+  myGift_->ShowGifts();
+}
+
 void TfrmRoom::btnRoomOwnerSettingClick() {
   IClientEngine* e = engine();
   const RoomRecord* room = e ? e->GetRoom() : nullptr;
@@ -310,6 +397,10 @@ void TfrmRoom::InitRoomData() {
     });
   }
   pnlUserList->SetImages(env_.userOrder, env_.sealPngs, env_.userPngs);
+  if (env_.gifts) {
+    if (env_.waitCatalogues) env_.waitCatalogues();
+    pnlGift->SetGifts(env_.gifts->Gifts());
+  }
   pnlUserList->OnSelectUser = [](int, std::int32_t, const std::string&) {};
   ChatHorn->InitView();
   created_ = lifecycle_->Create();
@@ -347,7 +438,10 @@ void TfrmRoom::Post(std::function<void()> task) {
   if (auto* app = ui::Application::Instance()) app->Post(this, std::move(task));
 }
 
-void TfrmRoom::ResetAVWindows() { pnlUserList->ClearUsers(); }
+void TfrmRoom::ResetAVWindows() {
+  pnlUserList->ClearUsers();
+  if (groupGift_) groupGift_->ClearUsers();
+}
 
 void TfrmRoom::WritePrivateSystemLine(const std::string& text) { OnChatText(FormatSystemMessage(text).c_str(), 0, 0); }
 
@@ -545,8 +639,8 @@ void TfrmRoom::OnRoomEntered(const char* roomName, const char*, std::int32_t roo
 
 void TfrmRoom::OnMoneyChanged(std::int32_t gold, std::int32_t points) {
   if (closing()) return;
-  lbGold->SetText("金币：" + std::to_string(gold));
-  lbPoints->SetText("积分：" + std::to_string(points));
+  pnlGift->SetBalances(gold, points);
+  if (groupGift_) groupGift_->SetMoney(gold);
 }
 
 void TfrmRoom::OnLoginFailed(const char* text) {
@@ -582,7 +676,10 @@ void TfrmRoom::OnUserEnter(std::int32_t userId, const char* nick, std::int32_t f
 }
 
 void TfrmRoom::OnUserLeave(std::int32_t userId) {
-  if (!closing()) pnlUserList->RemoveUser(userId);
+  if (closing()) return;
+  pnlUserList->RemoveUser(userId);
+  pnlGift->RemoveRecipient(userId);
+  if (groupGift_) groupGift_->RemoveUser(userId);
 }
 
 void TfrmRoom::OnUserMicState(std::int32_t userId, const char*, std::int32_t, std::int32_t, std::int32_t micType) {
@@ -598,6 +695,7 @@ void TfrmRoom::OnUserRoleChanged(std::int32_t userId, std::int32_t role) {
 std::int32_t TfrmRoom::OnUserRenamed(std::int32_t userId, const char* nick, std::int32_t face) {
   if (closing()) return 0;
   pnlUserList->RenameUser(userId, Str(nick), static_cast<std::int16_t>(face));
+  pnlGift->RenameRecipient(userId, Str(nick));
   if (userId == params.userId) lbName->SetText(Str(nick));
   return 0;
 }
@@ -682,6 +780,7 @@ void TfrmRoom::OnGiftRecord(std::int32_t senderId, std::int32_t receiverId, cons
   total.cost = cost;
   total.gain = gain;
   gifts_.Add(total, !sent);
+  if (myGift_ && myGift_->visible()) myGift_->Refresh();
 }
 
 void TfrmRoom::OnPrivateMicViewer(std::int32_t, const char*, std::int32_t, std::int32_t, std::int32_t) {}

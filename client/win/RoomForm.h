@@ -14,6 +14,7 @@
 #include "client/RoomLifecycle.h"
 #include "client/win/HallForm.h"
 #include "client/win/HtmlChatEdit.h"
+#include "client/win/GiftPanel.h"
 #include "client/win/HtmlChatView.h"
 #include "client/win/UserListPanel.h"
 #include "shared/ClientViewSinkInf.h"
@@ -28,6 +29,11 @@ namespace rk {
 
 class TColorWordManager;
 class TfrmClearSeal;
+class TfrmGiftAttachMessage;
+class TfrmGiftXianNv;
+class TfrmGiveCheque;
+class TfrmGiveGroupGift;
+class TfrmMyGift;
 class TfrmRoomInfo;
 class TfrmSeal;
 class TfrmUserInfo;
@@ -77,8 +83,7 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   ui::Panel *frameAV1, *frameAV2, *frameAV3, *frameUserCtr;
   TUserListPanel* pnlUserList;
   ui::Button* btnLookMe;
-  ui::Panel* pnlGift;
-  ui::Label *lbGold, *lbPoints;
+  TGiftPanel* pnlGift;
   THtmlChatView* ChatHorn;
   THtmlChatView* hcvPublic;
   THtmlChatView* hcvPrivate;
@@ -91,6 +96,13 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   void popUserListPopup();
   void UserMenuClick(MenuItem item);
   void btnRoomOwnerSettingClick();
+  // The gift panel's events.
+  void GiveGift(std::int32_t toId, std::int32_t giftId, std::int32_t count);
+  void ShowChequeDialog(std::int32_t toId, const std::string& toName, const GiftInfo& gift);
+  void ShowGroupGiftDialog();
+  void ShowXianNvDialog();
+  void ShowExchangeDialog();
+  void ShowMyGiftForm();
 
   // THallRoomWindow.
   std::int32_t roomId() const override { return params.roomId; }
@@ -201,6 +213,11 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   TfrmSeal* seal_ = nullptr;
   TfrmClearSeal* clearSeal_ = nullptr;
   TfrmWorldGiftProp* worldGift_ = nullptr;
+  TfrmGiftAttachMessage* giftMessage_ = nullptr;
+  TfrmGiftXianNv* xianNv_ = nullptr;
+  TfrmGiveCheque* cheque_ = nullptr;
+  TfrmGiveGroupGift* groupGift_ = nullptr;
+  TfrmMyGift* myGift_ = nullptr;
 };
 
 }  // namespace rk

@@ -10,8 +10,10 @@
 
 #include "client/win/AboutForm.h"
 #include "client/win/ClientEngineHelper.h"
+#include "client/win/MyGiftForm.h"
 #include "client/win/LoginHintForm.h"
 #include "shared/Md5.h"
+#include "shared/Records.h"
 #include "shared/win/Win32Platform.h"
 #include "socketlink/tests/win/LinkTestSupport.h"
 #include "tests/support/FakeHttp.h"
@@ -177,6 +179,17 @@ TEST_F(RoomFormTest, ChatsWithAScriptedUserAndListsHiddenUsersOnlyForHighRights)
     return journal.find("chat_send user=50") != std::string::npos;
   })) << journal;
   EXPECT_NE(journal.find("你好小白"), std::string::npos) << journal;
+
+  // A gift from the gift panel's path is counted in "我的礼物"; before it, there is nothing to show.
+  owner->ShowMyGiftForm();
+  EXPECT_TRUE(PageHas(*owner->hcvPrivate, "您没有发送过礼物，也没有收到过礼物。"));
+  EXPECT_TRUE(app.FormsOf<TfrmMyGift>().empty());
+  ASSERT_TRUE(test::PumpUntil([&] { return GetTickCount() - owner->engine()->GetSession()->giftGuardTick > 200; }));
+  owner->GiveGift(901, 12, 2);
+  ASSERT_TRUE(test::PumpUntil([&] { return !owner->giftStatistic().Empty(); }));
+  owner->ShowMyGiftForm();
+  ASSERT_EQ(app.FormsOf<TfrmMyGift>().size(), 1u);
+  EXPECT_TRUE(app.FormsOf<TfrmMyGift>()[0]->visible());
 
   // Rights 50: a hidden user is not listed; after becoming 235, the next hidden one is.
   ASSERT_EQ(control.Command("ENTER 10086 902 nick=隐身甲 hidden=1"), "OK");
