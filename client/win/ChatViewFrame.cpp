@@ -35,6 +35,13 @@ ui::Button* ToolButton(ui::Control* parent, const char* name, const char* captio
   return b;
 }
 
+ui::PopupMenu::Item MenuItem(std::string caption, std::function<void()> onClick = {}) {
+  ui::PopupMenu::Item item;
+  item.caption = std::move(caption);
+  item.OnClick = std::move(onClick);
+  return item;
+}
+
 }  // namespace
 
 TframeChatView::TframeChatView(ui::Control* parent, const std::string& programDir,
@@ -109,12 +116,10 @@ TframeChatView::TframeChatView(ui::Control* parent, const std::string& programDi
   hcvPublic->TemplateLibrary = library;
   hcvPublic->SetAlign(ui::Align::Client);
 
-  popClear.items = {{"清除公聊信息", [this] { N1Click(); }},
-                    {"清除私聊信息", [this] { N2Click(); }},
-                    {"禁止公屏滚动", [this] { N3Click(); }},
-                    {"禁止私屏滚动", [this] { N5Click(); }}};
-  popNotify.items = {{"小喇叭"}, {"系统公告"}};
-  popIcoInfo.items = {{"图标说明"}, {"我的权限"}, {"积分详情"}, {"赠送详情"}};
+  popClear.items = {MenuItem("清除公聊信息", [this] { N1Click(); }), MenuItem("清除私聊信息", [this] { N2Click(); }),
+                    MenuItem("禁止公屏滚动", [this] { N3Click(); }), MenuItem("禁止私屏滚动", [this] { N5Click(); })};
+  popNotify.items = {MenuItem("小喇叭"), MenuItem("系统公告")};
+  popIcoInfo.items = {MenuItem("图标说明"), MenuItem("我的权限"), MenuItem("积分详情"), MenuItem("赠送详情")};
 
   btnSendMsg->OnClick = [this] { btnSendMsgClick(); };
   hceChat->OnEnterChat = [this](THtmlChatEdit*) { btnSendMsgClick(); };
@@ -300,7 +305,7 @@ void TframeChatView::btnSelectFontClick() { pnlFont->SetVisible(!pnlFont->visibl
 void TframeChatView::btnMaskOffSetClick() {
   popMaskOffType.items.clear();
   for (int i = 0; i < TMaskOffSet::kCount; ++i) {
-    ui::PopupMenu::Item item{TMaskOffSet::kCaptions[i]};
+    ui::PopupMenu::Item item = MenuItem(TMaskOffSet::kCaptions[i]);
     item.checked = MaskOffSet && MaskOffSet->IsMasked(i);
     item.enabled = MaskOffSet != nullptr;
     item.OnClick = [this, i] {
@@ -344,7 +349,7 @@ void TframeChatView::FillShortCutReply(const TReply& replies) {
   const std::vector<std::string> captions = replies.MenuCaptions();
   const std::size_t n = replies.Items().size();
   for (std::size_t i = 0; i < captions.size(); ++i) {
-    ui::PopupMenu::Item item{captions[i]};
+    ui::PopupMenu::Item item = MenuItem(captions[i]);
     if (i < n) {
       item.OnClick = [this, i, text = replies.GetText(i)] {
         if (OnShortCutReply) OnShortCutReply(i);
@@ -364,7 +369,7 @@ void TframeChatView::FillAutoReply(const TReply& replies, const TAutoReply& stat
   const std::vector<std::string> captions = replies.MenuCaptions();
   const std::size_t n = replies.Items().size();
   for (std::size_t i = 0; i < captions.size(); ++i) {
-    ui::PopupMenu::Item item{captions[i]};
+    ui::PopupMenu::Item item = MenuItem(captions[i]);
     if (i < n) {
       item.radio = true;
       item.checked = state.CheckedItem() == static_cast<int>(i);

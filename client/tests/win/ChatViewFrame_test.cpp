@@ -128,6 +128,15 @@ TEST_F(ChatFrameTest, ATypedLineGoesOutAsTypedWithItsMaskedEchoInThePrivatePane)
   // The echo: the word masked (not the "ass" of "class" inside the markup), the picture shown.
   EXPECT_TRUE(Contains(Private(), "您 对 Nick(1234) 说: 你真*** cl***")) << Private();
   EXPECT_FALSE(Contains(Private(), "笨蛋"));
+  // The send form's FONT keeps its style through the echo's cleaning.
+  bool styled = false;
+  std::function<void(const html::Node&)> walk = [&](const html::Node& n) {
+    if (n.Is(html::Tag::Font))
+      if (auto style = html::HtmlDocument::Attribute(n, "style")) styled |= Contains(*style, "font:10pt 宋体");
+    for (const auto& c : n.children()) walk(*c);
+  };
+  walk(frame->hcvPrivate->view().document().body());
+  EXPECT_TRUE(styled);
   const std::vector<std::string> pictures = PrivatePictures();
   ASSERT_EQ(pictures.size(), 1u);
   EXPECT_TRUE(Contains(pictures[0], "Emotions\\5.gif")) << pictures[0];
@@ -380,7 +389,7 @@ TEST_F(ChatFrameTest, TheRollingTipBarShowsItsHtmlAndTheFrameItsScreenshot) {
   EXPECT_TRUE(frame->pnlFont->visible());
   EXPECT_EQ(frame->btnMaskOffSet->hint(), "屏蔽设置");
   // The tip a few seconds on, as a user sees it.
-  tip.StepMarquees(16000);
+  for (int ms : {6000, 6000}) tip.StepMarquees(ms);  // a marquee moves at most 100 steps a call
   frame->pnlTop->view().Refresh();
   EXPECT_TRUE(ui::SnapshotWindow(*form, "chat_frame"));
 }
@@ -434,7 +443,7 @@ TEST_F(RoomNoteTest, PageBackgroundAndClock) {
   EXPECT_TRUE(note->clockRunning());
   EXPECT_EQ(TimeText(), "1天2小时3分4秒");
   EXPECT_TRUE(Contains(note->view().document().BodyText(), "城主(1234) 用30个骑兵攻下了主城送给 城后(88)"));
-  note->view().document().StepMarquees(16000);
+  for (int ms : {6000, 6000, 3000}) note->view().document().StepMarquees(ms);
   note->view().Refresh();
   EXPECT_TRUE(ui::SnapshotWindow(*form, "room_note"));
   // The timer rewrites it once a second.
