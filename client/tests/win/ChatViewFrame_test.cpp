@@ -361,6 +361,26 @@ TEST_F(ChatFrameTest, ToolBarMenusClearScrollMaskAndReply) {
   EXPECT_EQ(shown, &frame->popAutoReply);
 }
 
+TEST_F(ChatFrameTest, TheRoomsHookReachesThePanesAndTheEditorThroughTheFrame) {
+  bool paneMenu = false;
+  bool editMenu = false;
+  frame->hcvPrivate->ShowMenu = [&](ui::PopupMenu&, POINT) { paneMenu = true; };
+  frame->hceChat->ShowMenu = [&](ui::PopupMenu&, int, int) { editMenu = true; };
+  frame->ShowSystemTip("一行");
+  auto route = [this](HWND to, UINT message, WPARAM wp) {
+    MSG m{to, message, wp, 1, 0, {}};
+    bool handled = false;
+    frame->HandleMessage(m, handled);
+    return handled;
+  };
+  EXPECT_TRUE(route(frame->hcvPrivate->view().hwnd(), WM_RBUTTONDOWN, MK_RBUTTON));
+  EXPECT_TRUE(paneMenu);
+  EXPECT_TRUE(route(frame->hceChat->editor().hwnd(), WM_RBUTTONDOWN, MK_RBUTTON));
+  EXPECT_TRUE(editMenu);
+  EXPECT_FALSE(route(frame->btnSendMsg->hwnd(), WM_RBUTTONDOWN, MK_RBUTTON));
+  EXPECT_FALSE(route(frame->hcvPublic->view().hwnd(), WM_KEYDOWN, 'Z'));
+}
+
 TEST_F(ChatFrameTest, TheRollingTipBarShowsItsHtmlAndTheFrameItsScreenshot) {
   html::HtmlDocument& tip = frame->pnlTop->view().document();
   EXPECT_NE(tip.FindFirstById("rollingtip"), nullptr);
