@@ -75,6 +75,8 @@ void TframeFont::SetFontSpec(const std::string& spec) {
 }
 
 void TframeFont::ShowFont() {
+  // Setting the controls is no edit.
+  showing_ = true;
   btnBold->SetDown(font_.bold);
   btnItalic->SetDown(font_.italic);
   btnUnderline->SetDown(font_.underline);
@@ -90,6 +92,7 @@ void TframeFont::ShowFont() {
     if (SizeItems()[static_cast<std::size_t>(i)] == size) sizeIndex = i;
   cmbFontSize->SetItemIndex(sizeIndex);
   if (sizeIndex < 0) cmbFontSize->SetText("");
+  showing_ = false;
 }
 
 std::string TframeFont::FontToSpec(const ChatFont& font) {
@@ -132,6 +135,7 @@ void TframeFont::btnColorClick() {
 }
 
 void TframeFont::cmbFontNameChange() {
+  if (showing_) return;
   const int i = cmbFontName->itemIndex();
   if (i < 0) return;
   font_.name = cmbFontName->Item(i);
@@ -139,6 +143,7 @@ void TframeFont::cmbFontNameChange() {
 }
 
 void TframeFont::cmbFontSizeChange() {
+  if (showing_) return;
   // The selection's item while the list changes it, else what was typed.
   const int i = cmbFontSize->itemIndex();
   std::string text = i >= 0 ? cmbFontSize->Item(i) : cmbFontSize->Text();

@@ -47,6 +47,7 @@ class TframeFont : public ui::Panel {
   void ShowFont();
   ChatFont font_;
   std::string spec_;
+  bool showing_ = false;
 };
 
 }  // namespace rk
