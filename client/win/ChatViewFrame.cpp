@@ -55,6 +55,7 @@ TframeChatView::TframeChatView(ui::Control* parent, const std::string& programDi
   pnlTop = new TRollingTipPanel(this, folder);
   pnlTop->SetBounds(0, 0, 520, 64);
   pnlTop->SetAlign(ui::Align::Top);
+  SkinPanel(this, "pnlTopSplit", "panel_chat_bottom", ui::Align::Top, 3);
   pnlBottom = SkinPanel(this, "pnlBottom", "panel_chat_bottom", ui::Align::Bottom, 90);
   pnlCenter = new ui::Panel(this);
   pnlCenter->Name = "pnlCenter";
@@ -110,6 +111,8 @@ TframeChatView::TframeChatView(ui::Control* parent, const std::string& programDi
   hcvPrivate->Name = "hcvPrivate";
   hcvPrivate->TemplateLibrary = library;
   hcvPrivate->SetAlign(ui::Align::Client);
+  // A strip of the frame's colour between the two panes.
+  SkinPanel(pnlCenter, "pnlCSplit", "panel_chat_bottom", ui::Align::Bottom, 3);
   pnlCTop = SkinPanel(pnlCenter, "pnlCTop", "panel_chat_pub", ui::Align::Client, 0);
   hcvPublic = new THtmlChatView(pnlCTop, folder);
   hcvPublic->Name = "hcvPublic";
