@@ -144,7 +144,8 @@ TEST_F(ChatFrameTest, ATypedLineGoesOutAsTypedWithItsMaskedEchoInThePrivatePane)
   // A whisper: the red line and the flag; a nick with markup characters stays text.
   frame->SelectTarget(77, "A\"<b>");
   ASSERT_TRUE(frame->ckStealthily->enabled());
-  frame->ckStealthily->SetChecked(true);
+  SendMessageW(frame->ckStealthily->hwnd(), BM_CLICK, 0, 0);  // as the user clicks it
+  ASSERT_TRUE(frame->ckStealthily->checked());
   frame->SendText("悄悄话一句");
   ASSERT_EQ(sent.size(), 2u);
   EXPECT_TRUE(sent[1].whisper);
