@@ -94,6 +94,9 @@ std::string FormatSealImage(const FormatContext& ctx, std::int32_t sealId);
 std::string FormatLevelIcon(const FormatContext& ctx, std::int32_t role, std::int32_t vipLevel);
 std::int32_t ParseColorWordIndex(std::string_view text);
 std::string ExpandEmotionCodes(const FormatContext& ctx, std::string_view text);
+// A chat body as received lines show it: cleaned by the peer-HTML sanitizer, then the emoticon
+// codes of its text (never inside a tag) turned into pictures.
+std::string FormatChatBody(const FormatContext& ctx, std::string_view text);
 std::string FormatTipMessage(std::string_view text);
 std::string FormatSystemMessage(std::string_view text);
 std::string FormatSystemNotice(const FormatContext& ctx, std::string_view text);

@@ -198,4 +198,6 @@ std::string FormatPrivateMicTip(const FormatContext& ctx, std::int32_t userId, s
   return {};
 }
 
+std::string FormatChatBody(const FormatContext& ctx, std::string_view text) { return PeerBody(ctx, text); }
+
 }  // namespace rk

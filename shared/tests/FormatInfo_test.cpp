@@ -185,6 +185,15 @@ TEST_F(FormatInfoTest, TheEditorsSendFormKeepsItsFontAndGetsItsPictures) {
             std::string::npos);
 }
 
+TEST_F(FormatInfoTest, AChatBodyIsCleanedAndGetsItsPicturesAsReceivedLinesDo) {
+  const std::string five = "<img src=\"C:\\Room\\\\Emotions\\5.gif\">";
+  EXPECT_EQ(rk::FormatChatBody(ctx, "<FONT STYLE=\"font:10pt 宋体; color=#000000\">a &lt; b\\e105</FONT>"),
+            "<FONT STYLE=\"font:10pt 宋体; color=#000000\">a &lt; b" + five + "</FONT>");
+  const std::string hostile = rk::FormatChatBody(ctx, "<a href=\"id:1:x\">x</a><script>y</script>");
+  EXPECT_EQ(hostile.find("<a "), std::string::npos) << hostile;
+  EXPECT_EQ(hostile.find("<script"), std::string::npos) << hostile;
+}
+
 TEST_F(FormatInfoTest, VideoRequestUsesPositionalArguments) {
   EXPECT_EQ(rk::FormatVideoRequest(ctx, "N<1>", 77),
             "<IMG SRC=\"C:\\Room\\Dat\\chat_info.gif\" align=\"texttop\"> <SPAN ID=\"action_77\" "
