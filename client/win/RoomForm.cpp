@@ -19,6 +19,7 @@
 #include "client/win/GiveGroupGiftForm.h"
 #include "client/win/MyGiftForm.h"
 #include "client/RoomTools.h"
+#include "client/UserFont.h"
 #include "client/win/LoginHintForm.h"
 #include "client/win/RoomInfoForm.h"
 #include "client/win/SealForm.h"
@@ -141,29 +142,41 @@ void TfrmRoom::BuildControls() {
   ChatHorn->Name = "ChatHorn";
   ChatHorn->SetAlign(ui::Align::Client);
 
-  pnlCentre = Make<ui::Panel>(this, "frameChatView");
-  pnlCentre->SetAlign(ui::Align::Client);
-  auto* input = Make<ui::Panel>(pnlCentre, "pnlInput");
-  input->SetAlign(ui::Align::Bottom);
-  input->SetBounds(0, 0, 514, 60);
-  edtChat = new THtmlChatEdit(input, env_.programDir);
-  edtChat->Name = "edtChat";
-  edtChat->SetBounds(4, 6, 420, 48);
+  frameChatView = new TframeChatView(this, env_.programDir, env_.templateLibrary);
+  frameChatView->Name = "frameChatView";
+  frameChatView->SetAlign(ui::Align::Client);
+  frameChatView->DirtyWords = env_.dirty;
+  frameChatView->MaskOffSet = env_.mask;
+  frameChatView->Files = env_.files;
+  frameChatView->Clock = env_.clock;
+  hcvPublic = frameChatView->hcvPublic;
+  hcvPrivate = frameChatView->hcvPrivate;
+  edtChat = frameChatView->hceChat;
+  btnSendMsg = frameChatView->btnSendMsg;
   edtChat->MaxLength = 700;
-  btnSendMsg = Make<ui::Button>(input, "btnSendMsg", "发送");
-  btnSendMsg->SetBounds(430, 6, 76, 48);
-  hcvPrivate = new THtmlChatView(pnlCentre, folder);
-  hcvPrivate->Name = "hcvPrivate";
-  hcvPrivate->SetAlign(ui::Align::Bottom);
-  hcvPrivate->SetBounds(0, 0, 514, 200);
-  hcvPublic = new THtmlChatView(pnlCentre, folder);
-  hcvPublic->Name = "hcvPublic";
-  hcvPublic->SetAlign(ui::Align::Client);
   for (THtmlChatView* v : {ChatHorn, hcvPublic, hcvPrivate}) v->TemplateLibrary = env_.templateLibrary;
   Realign();
 
+  // The room's chat rules come before the frame's send path; the frame hands the line back.
   btnSendMsg->OnClick = [this] { btnSendMsgClick(); };
   edtChat->OnEnterChat = [this](THtmlChatEdit*) { btnSendMsgClick(); };
+  frameChatView->OnChangeFont = [this](const std::string& spec) {
+    if (env_.fonts) env_.fonts->Set(UserFontKind::Chat, spec);
+  };
+  frameChatView->OnSendChat = [this](std::int32_t to, const std::string& name, bool whisper, bool autoReply,
+                                     const std::string& html) {
+    DoSendChat(to, name, whisper ? 1 : 0, autoReply ? 1 : 0, html);
+  };
+  pnlUserList->OnSelectUser = [this](int, std::int32_t id, const std::string& nick) {
+    frameChatView->SelectTarget(id, nick);
+  };
+  auto toChat = [this](std::int32_t id, const std::string& nick) {
+    if (id == params.userId) return;
+    frameChatView->SelectTarget(id, nick);
+    pnlGift->SelectRecipient(id, nick);
+  };
+  hcvPublic->OnSelectToChat = toChat;
+  hcvPrivate->OnSelectToChat = toChat;
   btnLookMe->OnClick = [this] { pnlUserList->FocusUser(params.userId); };
   hcvPublic->OnSelect = [this](const std::string& a) { hcvPublicSelect(a); };
   hcvPrivate->OnSelect = [this](const std::string& a) { hcvPublicSelect(a); };
@@ -299,8 +312,24 @@ void TfrmRoom::UserMenuClick(MenuItem item) {
     // The gift panel, the gift-with-message dialog and the chat frame's recipients come with their
     // windows; the chat input speaks to everybody until then.
     case MenuAction::SelectGiftTarget:
-    case MenuAction::OpenGiftMessage:
+      pnlGift->SelectRecipient(row->id, row->nick);
+      break;
     case MenuAction::SelectChatTarget:
+      frameChatView->SelectTarget(row->id, row->nick);
+      edtChat->FocusEditor();
+      break;
+    case MenuAction::OpenGiftMessage:
+      if (!giftMessage_) {
+        giftMessage_ = new TfrmGiftAttachMessage(this, hwnd(), [this] {
+          return env_.gifts ? env_.gifts->Gifts() : std::shared_ptr<const GiftCatalog>();
+        });
+      }
+      giftMessage_->SetTarget(row->id, row->nick);
+      giftMessage_->OnSendGift = [this](std::int32_t to, std::int16_t gift, std::int32_t count, const std::string& m) {
+        if (IClientEngine* en = engine()) en->SendGift(to, gift, count, m.c_str(), 0);
+      };
+      giftMessage_->Show();
+      break;
     case MenuAction::None:
       break;
   }
@@ -401,7 +430,6 @@ void TfrmRoom::InitRoomData() {
     if (env_.waitCatalogues) env_.waitCatalogues();
     pnlGift->SetGifts(env_.gifts->Gifts());
   }
-  pnlUserList->OnSelectUser = [](int, std::int32_t, const std::string&) {};
   ChatHorn->InitView();
   created_ = lifecycle_->Create();
 }
@@ -445,7 +473,7 @@ void TfrmRoom::ResetAVWindows() {
 
 void TfrmRoom::WritePrivateSystemLine(const std::string& text) { OnChatText(FormatSystemMessage(text).c_str(), 0, 0); }
 
-void TfrmRoom::ShowSystemTip(const std::string& text) { WritePrivateSystemLine(text); }
+void TfrmRoom::ShowSystemTip(const std::string& text) { frameChatView->ShowSystemTip(text); }
 
 void TfrmRoom::ShowMessage(const std::string& text, const std::string& caption, bool error, bool overHall) {
   ui::Answers().MessageBox(overHall ? hall_.hwnd() : hwnd(), text, caption, error ? MB_ICONERROR : MB_ICONINFORMATION,
@@ -462,6 +490,7 @@ void TfrmRoom::StopReconnectTimer() { tmrReConnect.SetEnabled(false); }
 void TfrmRoom::FirstShow() {
   hcvPublic->InitView();
   hcvPrivate->InitView();
+  frameChatView->ApplyFontSpec(env_.fonts ? env_.fonts->Get(UserFontKind::Chat) : std::string(kDefaultFontText));
   HideHint();
   PlaceWindow();
   Show();
@@ -520,16 +549,7 @@ void TfrmRoom::btnSendMsgClick() {
     return;
   }
   lastSendTick_ = state.now;
-  const std::string text = edtChat->GetSendText();  // empties the editor
-  if (text.empty()) return;
-  // The own line always goes to the private pane (dirty words masked, emoticons as pictures), then
-  // as typed to the room's switches.
-  static const TDirtyWords kNoWords;
-  FormatContext ctx(env_.programDir, *env_.clock, *env_.files);
-  hcvPrivate->AddMessage(EchoPrefix(0, "大家", false) +
-                         ExpandEmotionCodes(ctx, FilterDirtyWords(text, env_.dirty ? *env_.dirty : kNoWords)) + "<BR>");
-  edtChat->FocusEditor();
-  DoSendChat(0, "大家", 0, 0, text);
+  frameChatView->btnSendMsgClick();  // the echo, then OnSendChat
 }
 
 void TfrmRoom::DoSendChat(std::int32_t targetId, const std::string& targetName, std::uint8_t whisper,
@@ -648,7 +668,9 @@ void TfrmRoom::OnLoginFailed(const char* text) {
   lifecycle_->OnLoginFailed(Str(text));
 }
 
-void TfrmRoom::OnRollingTip(const char*) {}
+void TfrmRoom::OnRollingTip(const char* html) {
+  if (!closing()) frameChatView->SetTipHtml(Str(html));
+}
 void TfrmRoom::OnRoomNote(const char*) {}
 
 void TfrmRoom::OnHornText(const char* html) {
@@ -679,6 +701,7 @@ void TfrmRoom::OnUserLeave(std::int32_t userId) {
   if (closing()) return;
   pnlUserList->RemoveUser(userId);
   pnlGift->RemoveRecipient(userId);
+  frameChatView->RemoveTarget(userId);
   if (groupGift_) groupGift_->RemoveUser(userId);
 }
 
@@ -696,6 +719,7 @@ std::int32_t TfrmRoom::OnUserRenamed(std::int32_t userId, const char* nick, std:
   if (closing()) return 0;
   pnlUserList->RenameUser(userId, Str(nick), static_cast<std::int16_t>(face));
   pnlGift->RenameRecipient(userId, Str(nick));
+  frameChatView->RenameTarget(userId, Str(nick));
   if (userId == params.userId) lbName->SetText(Str(nick));
   return 0;
 }

@@ -14,6 +14,7 @@
 #include "client/RoomLifecycle.h"
 #include "client/win/HallForm.h"
 #include "client/win/HtmlChatEdit.h"
+#include "client/win/ChatViewFrame.h"
 #include "client/win/GiftPanel.h"
 #include "client/win/HtmlChatView.h"
 #include "client/win/UserListPanel.h"
@@ -28,6 +29,7 @@
 namespace rk {
 
 class TColorWordManager;
+class UserFonts;
 class TfrmClearSeal;
 class TfrmGiftAttachMessage;
 class TfrmGiftXianNv;
@@ -61,6 +63,7 @@ struct RoomEnv {
   ui::ImageList* sealPngs = nullptr;
   ui::ImageList* userPngs = nullptr;
   ui::ImageList* faces = nullptr;  // the user details' faces
+  UserFonts* fonts = nullptr;      // the user's chat font (applied at the first show, saved on change)
   std::uint16_t lineSelector = 0;  // of the hall login: picks the other stream address
   // Waits for the hall's catalogue thread (before the first catalogue read).
   std::function<void()> waitCatalogues;
@@ -79,12 +82,14 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   ui::Panel* pnlTop;
   ui::Label *lblRoomName, *Label1, *lbID, *Label2, *lbName;
   ui::Button* btnRoomOwnerSetting;
-  ui::Panel *pnlLeft, *pnlRight, *pnlCentre;
+  ui::Panel *pnlLeft, *pnlRight;
+  TframeChatView* frameChatView;
   ui::Panel *frameAV1, *frameAV2, *frameAV3, *frameUserCtr;
   TUserListPanel* pnlUserList;
   ui::Button* btnLookMe;
   TGiftPanel* pnlGift;
   THtmlChatView* ChatHorn;
+  // The chat frame's panes, editor and send button.
   THtmlChatView* hcvPublic;
   THtmlChatView* hcvPrivate;
   THtmlChatEdit* edtChat;

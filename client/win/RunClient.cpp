@@ -125,6 +125,7 @@ int RunClient(const ClientEnv& env) {
     roomEnv.sealBitmaps = &art->imgSeal;
     roomEnv.sealPngs = &art->PngSeal;
     roomEnv.faces = &art->FaceList;
+    roomEnv.fonts = &fonts;
     if (const hall::HallLoginView* login = owner.login()) roomEnv.lineSelector = login->preferredPort;
     auto* room = new TfrmRoom(owner, roomEnv);
     if (!room->created()) {

@@ -113,6 +113,10 @@ TEST_F(RoomFormTest, EntersShowsTheRoomAndItsUsersAndChatsWithAnotherWindow) {
   EXPECT_TRUE(PageHas(*guest->hcvPrivate, "游客进房间十秒后才能发言!"));
   EXPECT_TRUE(ui::SnapshotWindow(*owner, "room"));
 
+  // Locating a user in the list makes him the chat recipient and the gift recipient.
+  owner->pnlUserList->LocateUser(kGuest);
+  std::string target;
+  EXPECT_EQ(owner->frameChatView->GetTarget(target), kGuest);
   // The system menu's about command opens the about box.
   SendMessageW(owner->hwnd(), WM_SYSCOMMAND, TfrmRoom::kAboutCommand, 0);
   EXPECT_EQ(app.FormsOf<TfrmAbout>().size(), 1u);
