@@ -28,6 +28,8 @@
 #include "shared/Debug.h"
 #include "shared/DelphiFormat.h"
 #include "shared/APIUtils.h"
+#include "shared/ConstUtils.h"
+#include "client/win/IcoInfoForm.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
 #include "shared/Records.h"
@@ -135,6 +137,13 @@ void TfrmRoom::BuildControls() {
   pnlGift = new TGiftPanel(pnlRight);
   pnlGift->Name = "pnlGift";
   pnlGift->SetAlign(ui::Align::Top);
+  auto* links = Make<ui::Panel>(pnlRight, "pnlLinks");
+  links->SetAlign(ui::Align::Bottom);
+  links->SetBounds(0, 0, 250, 30);
+  btnModifyInfo = Make<ui::Button>(links, "btnModifyInfo", "修改资料");
+  btnModifyInfo->SetBounds(8, 3, 112, 24);
+  btnAddCards = Make<ui::Button>(links, "btnAddCards", "充值");
+  btnAddCards->SetBounds(128, 3, 112, 24);
   auto* horn = Make<ui::Panel>(pnlRight, "pnlHorn");
   horn->SetAlign(ui::Align::Client);
   const std::wstring folder = WideFolder(env_.programDir);
@@ -187,6 +196,27 @@ void TfrmRoom::BuildControls() {
   pnlUserList->PopupMenu = &popUserList;
   pnlUserList->OnMenuPopup = [this] { popUserListPopup(); };
   btnRoomOwnerSetting->OnClick = [this] { btnRoomOwnerSettingClick(); };
+  frameChatView->btnShakeSomeBody->OnClick = [this] { btnShakeSomeBodyClick(); };
+  frameChatView->btnBet->OnClick = [this] { btnBetClick(); };
+  frameChatView->btnFavorites->OnClick = [this] {
+    if (IClientEngine* e = engine()) e->AddFavoriteRoom();
+  };
+  if (!frameChatView->popIcoInfo.items.empty()) frameChatView->popIcoInfo.items[0].OnClick = [this] { ShowIconLegend(); };
+  TimerShake.OnTimer = [this] {
+    RECT r{};
+    GetWindowRect(hwnd(), &r);
+    const TWindowShake::Step step = shake_.Tick({r.left, r.top, r.right, r.bottom}, env_.clock->TickCount());
+    SetWindowPos(hwnd(), nullptr, step.rect.left, step.rect.top, step.rect.right - step.rect.left,
+                 step.rect.bottom - step.rect.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (step.done) TimerShake.SetEnabled(false);
+  };
+  auto address = [this](std::uint8_t entry) { return env_.webAddress ? env_.webAddress(entry) : GetConst(entry); };
+  btnModifyInfo->OnClick = [this, address] { ui::Answers().OpenAddress(ProfilePageAddress(address(16), params.userId)); };
+  btnAddCards->OnClick = [this, address] {
+    IClientEngine* e = engine();
+    const RoomRecord* room = e ? e->GetRoom() : nullptr;
+    ui::Answers().OpenAddress(PayPageAddress(address(4), room ? room->ownerId.get() : 0));
+  };
   pnlGift->OnGiveGift = [this](std::int32_t to, std::int32_t gift, std::int32_t count) { GiveGift(to, gift, count); };
   pnlGift->OnGiveEventSpecial = [this](std::int32_t to, const std::string& nick, const GiftInfo& gift) {
     ShowChequeDialog(to, nick, gift);
@@ -398,6 +428,42 @@ void TfrmRoom::ShowMyGiftForm() {
   }
   myGift_->Refresh();
   myGift_->ShowGifts();
+}
+
+void TfrmRoom::btnShakeSomeBodyClick() {
+  std::string name;
+  const std::int32_t target = frameChatView->GetTarget(name);
+  const std::uint32_t now = env_.clock->TickCount();
+  if (auto refusal = shakeSender_.Check(OwnRights(), target, now)) {
+    WritePrivateSystemLine(*refusal);
+    return;
+  }
+  shakeSender_.Sent(now);
+  WritePrivateSystemLine(ShakeSentText(name, target));
+  if (IClientEngine* e = engine()) e->ShakeWindow(target);
+  StartShake();
+}
+
+void TfrmRoom::StartShake() {
+  RECT r{};
+  GetWindowRect(hwnd(), &r);
+  shake_.Start({r.left, r.top, r.right, r.bottom}, env_.clock->TickCount());
+  TimerShake.SetEnabled(true);
+}
+
+void TfrmRoom::btnBetClick() {
+  IClientEngine* e = engine();
+  const SessionRecord* s = e ? e->GetSession() : nullptr;
+  if (s && IsVipMember(s->ownVip.get()))
+    e->RollDice(1);
+  else
+    WritePrivateSystemLine(VipOnlyText());
+}
+
+void TfrmRoom::ShowIconLegend() {
+  auto* legend = new TfrmIcoInfo(this, hwnd(), env_.iconLegend);
+  legend->ShowModal();
+  ui::Form::Free(legend);
 }
 
 void TfrmRoom::btnRoomOwnerSettingClick() {
@@ -814,7 +880,9 @@ void TfrmRoom::OnUserSeal(std::int32_t userId, std::int32_t sealId) {
   pnlUserList->SetUserSeal(userId, SealPictureIndex(sealId));
 }
 
-void TfrmRoom::OnShake() {}
+void TfrmRoom::OnShake() {
+  if (!closing()) StartShake();
+}
 
 BOOL TfrmRoom::IsTopValueGift(std::int32_t giftId) {
   if (closing()) return FALSE;

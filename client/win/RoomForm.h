@@ -12,6 +12,7 @@
 #include "client/GiftStatistic.h"
 #include "client/RoomCommands.h"
 #include "client/RoomLifecycle.h"
+#include "client/RoomTools.h"
 #include "client/win/HallForm.h"
 #include "client/win/HtmlChatEdit.h"
 #include "client/win/ChatViewFrame.h"
@@ -67,6 +68,9 @@ struct RoomEnv {
   std::uint16_t lineSelector = 0;  // of the hall login: picks the other stream address
   // Waits for the hall's catalogue thread (before the first catalogue read).
   std::function<void()> waitCatalogues;
+  std::string iconLegend;  // the icon legend's picture (the resource library's "icoinfos")
+  // Web addresses by constant entry (the constant table when unset).
+  std::function<std::string(std::uint8_t entry)> webAddress;
 };
 
 class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLifecycleHost {
@@ -95,6 +99,8 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   THtmlChatEdit* edtChat;
   ui::Button* btnSendMsg;
   ui::Timer tmrReConnect{15000, false};
+  ui::Timer TimerShake{TWindowShake::kIntervalMs, false};
+  ui::Button *btnModifyInfo, *btnAddCards;
   ui::PopupMenu popUserList;  // the user list's menu, prepared on every pop-up
 
   // The user menu for the selected row (items the own rights hide are left out).
@@ -108,6 +114,11 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   void ShowXianNvDialog();
   void ShowExchangeDialog();
   void ShowMyGiftForm();
+  // Room tools.
+  void btnShakeSomeBodyClick();
+  void StartShake();
+  void btnBetClick();
+  void ShowIconLegend();
 
   // THallRoomWindow.
   std::int32_t roomId() const override { return params.roomId; }
@@ -211,6 +222,8 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   std::unique_ptr<TRoomLifecycle> lifecycle_;
   TGiftStatistic gifts_;
   std::uint32_t lastSendTick_ = 0;
+  ShakeSender shakeSender_;
+  TWindowShake shake_;
   std::string lastUnit_;
   bool created_ = false;
   TfrmUserInfo* userInfo_ = nullptr;

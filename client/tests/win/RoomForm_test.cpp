@@ -184,6 +184,23 @@ TEST_F(RoomFormTest, ChatsWithAScriptedUserAndListsHiddenUsersOnlyForHighRights)
   })) << journal;
   EXPECT_NE(journal.find("你好小白"), std::string::npos) << journal;
 
+  // The window shake: not to everybody; to a user it goes out and the own window shakes and comes back.
+  owner->frameChatView->btnShakeSomeBody->Click();
+  EXPECT_TRUE(PageHas(*owner->hcvPrivate, "请选择一个有效用户。"));
+  RECT home{};
+  GetWindowRect(owner->hwnd(), &home);
+  owner->frameChatView->SelectTarget(901, "小白");
+  ASSERT_EQ(control.Command("CLEAR"), "OK");
+  owner->frameChatView->btnShakeSomeBody->Click();
+  EXPECT_TRUE(PageHas(*owner->hcvPrivate, "您向小白(901)发送了一个窗口抖动。"));
+  EXPECT_TRUE(owner->TimerShake.enabled());
+  ASSERT_TRUE(test::PumpUntil([&] { return !owner->TimerShake.enabled(); }));
+  RECT back{};
+  GetWindowRect(owner->hwnd(), &back);
+  EXPECT_TRUE(EqualRect(&home, &back));
+  ASSERT_TRUE(test::PumpUntil([&] { return control.Command("LIST").find("user=50") != std::string::npos; }));
+  owner->frameChatView->SelectTarget(0, "大家");
+
   // A gift from the gift panel's path is counted in "我的礼物"; before it, there is nothing to show.
   owner->ShowMyGiftForm();
   EXPECT_TRUE(PageHas(*owner->hcvPrivate, "您没有发送过礼物，也没有收到过礼物。"));
