@@ -66,6 +66,8 @@ class TAutoReply {
   int Tag() const { return on_ ? 0 : 1; }
   const char* Caption() const { return on_ ? "取消回复" : "自动回复"; }
   int CheckedItem() const { return checked_; }
+  // The menu was rebuilt: no item is checked (the switch stays as it is).
+  void ClearCheck() { checked_ = -1; }
 
  private:
   bool on_ = false;
