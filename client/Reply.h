@@ -16,7 +16,8 @@ class TReply {
   TReply(ReplyKind kind, IFileSystem& files, const std::string& programDir);
   // Only when the file exists: the texts of the section, in file order, whatever the key names.
   void Load();
-  // The section is rewritten with keys "1", "2", ... in order.
+  // The section is rewritten with keys "1", "2", ... in order. False when the file could not be
+  // written, or is there but could not be read (it is then left alone).
   bool Save();
 
   const std::vector<std::string>& Items() const { return items_; }

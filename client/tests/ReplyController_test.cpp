@@ -180,3 +180,21 @@ TEST(ReplyController, ASaveOverADoubledSectionReadsBackAsSaved) {
 
 }  // namespace
 }  // namespace rk
+
+namespace rk {
+namespace {
+
+TEST(ReplyController, AFileThatCannotBeReadIsNotOverwritten) {
+  struct Unreadable : testing::MemoryFiles {
+    bool ReadFile(const std::string&, std::string&) override { return false; }
+  } files;
+  files.files[kDat] = "[ShortCut]\r\n1=s\r\n[Auto]\r\n1=a\r\n";
+  TReplyController c(files, "P\\", [] { return 1010; });
+  EXPECT_TRUE(c.AutoReplies().Items().empty());
+  c.AutoReplies().SetItems({"new"});
+  EXPECT_FALSE(c.AutoReplies().Save());
+  EXPECT_EQ(files.files[kDat], "[ShortCut]\r\n1=s\r\n[Auto]\r\n1=a\r\n");
+}
+
+}  // namespace
+}  // namespace rk
