@@ -4,11 +4,13 @@
 //
 // How the room window uses it:
 //  - Menus: ShortCutMenu() / AutoReplyMenu() give the items of popShortCutReply and popAutoReply
-//    (rebuild them after an edit confirmed with OK); a click at menu position i goes to
+//    (or the chat frame fills them from ShortcutReplies(), AutoReplies() and AutoReplyState());
+//    rebuild them after an edit confirmed with OK. A click at menu position i goes to
 //    ShortCutClick(i) / AutoReplyItemClick(i).
 //  - ShortCutClick: Send -> the chat editor's SetHtml(ExpandEmotionCodes(ctx, text)), then the
-//    room's chat send; EditReplies -> TfrmReplyEdit::Run on ShortcutReplies(), on OK
-//    RepliesEdited(ReplyKind::ShortCut) and the menu rebuilt.
+//    room's chat send; EditReplies -> TfrmReplyEdit::Run(room, ctx, the program's emoticon picker,
+//    ShortcutReplies()), on true RepliesEdited(ReplyKind::ShortCut) and the menu rebuilt (the same
+//    for AutoReplyItemClick's EditReplies with AutoReplies()).
 //  - The auto-reply button: AutoReplyButtonClick(). VipOnly -> the system line
 //    FormatSystemMessage(VipOnlyText()) in the private pane; ShowMenu -> popAutoReply at the cursor;
 //    SwitchedOff -> nothing more. After it and after AutoReplyItemClick, the button takes
@@ -64,6 +66,7 @@ class TReplyController {
   // After an edit of the list confirmed with OK: the rebuilt menu holds no check mark.
   void RepliesEdited(ReplyKind kind);
 
+  const TAutoReply& AutoReplyState() const { return auto_; }
   bool AutoReplyOn() const { return auto_.On(); }
   const std::string& AutoReplyText() const { return auto_.Text(); }
   int AutoReplyTag() const { return auto_.Tag(); }

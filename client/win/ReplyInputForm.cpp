@@ -41,6 +41,9 @@ TfrmReplyInput::TfrmReplyInput(ui::Form* owner, const FormatContext& ctx, TfrmEm
   hceInput->OnEnterChat = [this](THtmlChatEdit*) { btnConfirm->Click(); };
   Timer1.OnTimer = [this] { Timer1Timer(); };
   OnShow = [this](bool) { FormShow(); };
+  OnHide = [this] {
+    if (picker_) picker_->ClearReceiver(this);  // a late pick no longer lands here
+  };
   if (auto* app = ui::Application::Instance())
     app->AddHook(this, [this](MSG& msg) { return RouteMessage(msg); });
 }
