@@ -23,7 +23,8 @@ void TMaskOffSet::Load(IFileSystem& files) {
 bool TMaskOffSet::Save(IFileSystem& files) const {
   if (fileName_.empty()) return false;
   IniFile ini;
-  ini.Load(files, fileName_);
+  // A settings file that is there but cannot be read is left alone rather than cut to this section.
+  if (!ini.Load(files, fileName_) && files.FileExists(fileName_)) return false;
   for (int i = 0; i < kCount; ++i) ini.WriteBool("MaskOff", kKeys[i], switches_[static_cast<std::size_t>(i)]);
   return ini.Save(files, fileName_);
 }

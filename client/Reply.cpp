@@ -21,7 +21,8 @@ void TReply::Load() {
 
 bool TReply::Save() {
   IniFile ini;
-  ini.Load(files_, fileName_);
+  // A file that is there but cannot be read is not overwritten: the other list would be lost.
+  if (!ini.Load(files_, fileName_) && files_.FileExists(fileName_)) return false;
   ini.EraseSection(Section());
   for (std::size_t i = 0; i < items_.size(); ++i) ini.WriteString(Section(), std::to_string(i + 1), items_[i]);
   return ini.Save(files_, fileName_);

@@ -16,7 +16,8 @@ class TReply {
   TReply(ReplyKind kind, IFileSystem& files, const std::string& programDir);
   // Only when the file exists: the texts of the section, in file order, whatever the key names.
   void Load();
-  // The section is rewritten with keys "1", "2", ... in order.
+  // The section is rewritten with keys "1", "2", ... in order. False when the file could not be
+  // written, or is there but could not be read (it is then left alone).
   bool Save();
 
   const std::vector<std::string>& Items() const { return items_; }
@@ -66,6 +67,8 @@ class TAutoReply {
   int Tag() const { return on_ ? 0 : 1; }
   const char* Caption() const { return on_ ? "取消回复" : "自动回复"; }
   int CheckedItem() const { return checked_; }
+  // The menu was rebuilt: no item is checked (the switch stays as it is).
+  void ClearCheck() { checked_ = -1; }
 
  private:
   bool on_ = false;

@@ -245,10 +245,11 @@ void IniFile::DeleteKey(std::string_view section, std::string_view key) {
 }
 
 void IniFile::EraseSection(std::string_view section) {
-  std::size_t header = FindSection(section);
-  if (header == npos) return;
-  lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
-               lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
+  // Every copy of a doubled section goes: otherwise the next one would count afterwards and
+  // writes into the section would mix with its stale keys.
+  for (std::size_t header = FindSection(section); header != npos; header = FindSection(section))
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(header),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(SectionEnd(header)));
 }
 
 }  // namespace rk

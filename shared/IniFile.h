@@ -45,7 +45,7 @@ class IniFile {
   void WriteInteger(std::string_view section, std::string_view key, std::int32_t value);
   void WriteBool(std::string_view section, std::string_view key, bool value);  // "1" / "0"
   void DeleteKey(std::string_view section, std::string_view key);
-  void EraseSection(std::string_view section);
+  void EraseSection(std::string_view section);  // every copy of a doubled section
 
   // ASCII case-insensitive comparison that never folds the trail byte of a GBK character.
   static bool SameName(std::string_view a, std::string_view b);

@@ -29,6 +29,21 @@ TEST(MaskOffSet, LoadCompletesTheFileAndMenuClicksSave) {
   EXPECT_FALSE(fresh.IsMasked(0));  // nothing loaded: every switch reads false
 }
 
+TEST(MaskOffSet, ASettingsFileThatCannotBeReadIsLeftAlone) {
+  struct Unreadable : testing::MemoryFiles {
+    bool ReadFile(const std::string&, std::string&) override { return false; }
+  } files;
+  const std::string config = "[Font]\r\nChat=宋体,9,0,0,0,0\r\n";
+  files.files["U\\Config.dat"] = config;
+  TMaskOffSet m;
+  m.SetFileName("U\\Config.dat");
+  m.Load(files);
+  EXPECT_TRUE(m.MenuItemClick(0, files));
+  EXPECT_FALSE(m.Save(files));
+  EXPECT_EQ(files.files["U\\Config.dat"], config);
+  EXPECT_TRUE(m.IsMasked(0));  // the switch still applies for this run
+}
+
 TEST(Reply, SectionsInFileOrderSavedAsNumbersAndTheMenu) {
   testing::MemoryFiles files;
   files.files["P\\Reply.dat"] = "[ShortCut]\r\n7=later\r\n3=" + std::string(30, 'x') + "\r\n[Auto]\r\n1=我不在\r\n";

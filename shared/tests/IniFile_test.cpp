@@ -97,6 +97,15 @@ TEST(IniFile, WritesKeepOtherLinesAndKeyOrder) {
   EXPECT_EQ(ini.ReadString("other", "a"), "b");
 }
 
+TEST(IniFile, ErasingADoubledSectionLeavesNoStaleCopy) {
+  IniFile ini("[Auto]\r\n1=new\r\n[x]\r\nk=v\r\n[auto]\r\n1=old\r\n2=stale\r\n");
+  ini.EraseSection("Auto");
+  EXPECT_FALSE(ini.SectionExists("Auto"));
+  ini.WriteString("Auto", "1", "a");
+  EXPECT_EQ(ini.ReadSection("Auto"), std::vector<std::string>{"1"});
+  EXPECT_EQ(ini.ReadString("x", "k"), "v");
+}
+
 TEST(IniFile, WrittenValuesReadBackUnchanged) {
   const std::string values[] = {" lead", "trail\t", "\"quoted\"", "'q'", "\"", "a=b=c", "[x]", "; not a comment",
                                 std::string("nul\0byte", 8)};
