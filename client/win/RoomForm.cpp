@@ -30,6 +30,7 @@
 #include "shared/APIUtils.h"
 #include "shared/ConstUtils.h"
 #include "client/win/IcoInfoForm.h"
+#include "client/win/ReplyEditForm.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
 #include "shared/Records.h"
@@ -466,6 +467,19 @@ void TfrmRoom::ShowIconLegend() {
   ui::Form::Free(legend);
 }
 
+void TfrmRoom::FillReplyMenus() {
+  frameChatView->FillShortCutReply(replies_->ShortcutReplies());
+  frameChatView->FillAutoReply(replies_->AutoReplies(), replies_->AutoReplyState());
+}
+
+void TfrmRoom::AfterAutoReplyChange() {
+  frameChatView->AutoReplyOn = replies_->AutoReplyOn();
+  frameChatView->AutoReplyText = replies_->AutoReplyText();
+  frameChatView->btnAutoReply->SetText(replies_->AutoReplyCaption());
+  frameChatView->btnAutoReply->Tag = replies_->AutoReplyTag();
+  FillReplyMenus();
+}
+
 void TfrmRoom::btnRoomOwnerSettingClick() {
   IClientEngine* e = engine();
   const RoomRecord* room = e ? e->GetRoom() : nullptr;
@@ -497,6 +511,48 @@ void TfrmRoom::InitRoomData() {
     pnlGift->SetGifts(env_.gifts->Gifts());
   }
   ChatHorn->InitView();
+  replies_ = std::make_unique<TReplyController>(*env_.files, env_.programDir, [this]() -> std::int32_t {
+    IClientEngine* e = engine();
+    const SessionRecord* s = e ? e->GetSession() : nullptr;
+    return s ? s->ownVip.get() : 0;
+  });
+  FillReplyMenus();
+  frameChatView->OnShortCutReply = [this](std::size_t i) {
+    const auto click = replies_->ShortCutClick(i);
+    if (click.action == TReplyController::Action::Send) {
+      FormatContext ctx(env_.programDir, *env_.clock, *env_.files);
+      edtChat->SetHtml(ExpandEmotionCodes(ctx, click.text));
+      btnSendMsgClick();
+    } else if (click.action == TReplyController::Action::EditReplies) {
+      frameChatView->OnEditReply(false);
+    }
+  };
+  frameChatView->OnAutoReplyItem = [this](std::size_t i) {
+    if (replies_->AutoReplyItemClick(i) == TReplyController::Action::EditReplies) frameChatView->OnEditReply(true);
+    AfterAutoReplyChange();
+  };
+  frameChatView->OnEditReply = [this](bool autos) {
+    FormatContext ctx(env_.programDir, *env_.clock, *env_.files);
+    TReply& list = autos ? replies_->AutoReplies() : replies_->ShortcutReplies();
+    if (TfrmReplyEdit::Run(this, ctx, env_.emotionPicker, list)) {
+      replies_->RepliesEdited(autos ? ReplyKind::Auto : ReplyKind::ShortCut);
+      AfterAutoReplyChange();
+    }
+  };
+  frameChatView->btnAutoReply->OnClick = [this] {
+    switch (replies_->AutoReplyButtonClick()) {
+      case TAutoReply::Button::VipOnly:
+        WritePrivateSystemLine(VipOnlyText());
+        break;
+      case TAutoReply::Button::ShowMenu:
+        frameChatView->btnAutoReply->Tag = 1;
+        frameChatView->btnAutoReplyClick();
+        break;
+      case TAutoReply::Button::SwitchedOff:
+        break;
+    }
+    AfterAutoReplyChange();
+  };
   created_ = lifecycle_->Create();
 }
 
@@ -820,7 +876,12 @@ void TfrmRoom::OnDisconnected(const char* text, std::int32_t reconnect) {
   lifecycle_->OnDisconnected(Str(text), reconnect);
 }
 
-void TfrmRoom::OnAutoReply(std::int32_t, const char*, std::int32_t) {}
+void TfrmRoom::OnAutoReply(std::int32_t fromId, const char* fromNick, std::int32_t) {
+  if (closing() || !replies_) return;
+  // Always an addressed public line, whatever the message was.
+  const std::string line = replies_->AutoReplyLine(edtChat->FontStyle);
+  if (!line.empty()) DoSendChat(fromId, Str(fromNick), 0, 1, line);
+}
 
 void TfrmRoom::OnColorWordText(const char* fromNick, const char* toNick, const char* text, std::int32_t fromId,
                                std::int32_t toId, std::int32_t senderRole, std::int32_t senderVip,

@@ -12,6 +12,7 @@
 #include "client/GiftStatistic.h"
 #include "client/RoomCommands.h"
 #include "client/RoomLifecycle.h"
+#include "client/ReplyController.h"
 #include "client/RoomTools.h"
 #include "client/win/HallForm.h"
 #include "client/win/HtmlChatEdit.h"
@@ -30,6 +31,7 @@
 namespace rk {
 
 class TColorWordManager;
+class TfrmEmotion;
 class UserFonts;
 class TfrmClearSeal;
 class TfrmGiftAttachMessage;
@@ -66,6 +68,7 @@ struct RoomEnv {
   ui::ImageList* faces = nullptr;  // the user details' faces
   UserFonts* fonts = nullptr;      // the user's chat font (applied at the first show, saved on change)
   std::uint16_t lineSelector = 0;  // of the hall login: picks the other stream address
+  TfrmEmotion* emotionPicker = nullptr;  // the program's picker (reply editing)
   // Waits for the hall's catalogue thread (before the first catalogue read).
   std::function<void()> waitCatalogues;
   std::string iconLegend;  // the icon legend's picture (the resource library's "icoinfos")
@@ -119,6 +122,10 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   void StartShake();
   void btnBetClick();
   void ShowIconLegend();
+  // Replies.
+  void FillReplyMenus();
+  void AfterAutoReplyChange();
+  TReplyController* replies() { return replies_.get(); }
 
   // THallRoomWindow.
   std::int32_t roomId() const override { return params.roomId; }
@@ -223,6 +230,7 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   TGiftStatistic gifts_;
   std::uint32_t lastSendTick_ = 0;
   ShakeSender shakeSender_;
+  std::unique_ptr<TReplyController> replies_;
   TWindowShake shake_;
   std::string lastUnit_;
   bool created_ = false;

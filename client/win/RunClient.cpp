@@ -126,6 +126,7 @@ int RunClient(const ClientEnv& env) {
     roomEnv.sealPngs = &art->PngSeal;
     roomEnv.faces = &art->FaceList;
     roomEnv.fonts = &fonts;
+    roomEnv.emotionPicker = owner.emotionPicker();
     art->resDll->OpenResource("icoinfos", "GIF", roomEnv.iconLegend);
     if (const hall::HallLoginView* login = owner.login()) roomEnv.lineSelector = login->preferredPort;
     auto* room = new TfrmRoom(owner, roomEnv);
