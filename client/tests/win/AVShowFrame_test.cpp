@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstring>
 #include <functional>
@@ -480,6 +481,56 @@ TEST_F(AVShowFrameTest, FloatingFramesCloseAndAreFreedOnceEvenWhileStreaming) {
   SysFreeString(name);
   test->Release();
   EXPECT_THROW(own->OpenVideo(true, 1, "主播", 60, 0, 1, u"127.0.0.1", port, 100, 1), AvError);
+}
+
+}  // namespace
+}  // namespace rk
+
+namespace rk {
+namespace {
+
+// Records the system commands a frame sends itself, and swallows them (no move loop in tests).
+LRESULT CALLBACK RecordCommand(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR data) {
+  if (msg == WM_SYSCOMMAND) {
+    reinterpret_cast<std::vector<WPARAM>*>(data)->push_back(wp);
+    return 0;
+  }
+  return DefSubclassProc(h, msg, wp, lp);
+}
+
+TEST_F(AVShowFrameTest, AFloatingFrameIsDraggedByItsNameBandAndPicture) {
+  const std::uint16_t port = FreePort();
+  TframeAVShow* pub = Frame(1, 1);
+  pub->OpenVideo(true, 1, "主播", 60, 0, 1, u"127.0.0.1", port, 100, 1);
+  TframeAVShow* floating = Frame(300, 100);
+  floating->MakeFloating();
+  floating->OpenVideo(false, 1, "主播", 60, 0, 2, u"127.0.0.1", port, 100, 0);
+  ASSERT_TRUE(PumpUntil([&] { return Streaming(*floating) && Streaming(*pub); }));
+  std::vector<WPARAM> pubCommands, commands;
+  SetWindowSubclass(pub->hwnd(), RecordCommand, 1, reinterpret_cast<DWORD_PTR>(&pubCommands));
+  SetWindowSubclass(floating->hwnd(), RecordCommand, 1, reinterpret_cast<DWORD_PTR>(&commands));
+  auto press = [&](HWND w, int x, int y) {
+    SendMessageW(w, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    SendMessageW(w, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  };
+  press(floating->lblName->hwnd(), 10, 5);         // inside the name band: drag
+  press(floating->pnlVideoBottom->hwnd(), 0, 5);   // on the edge: nothing moves
+  press(floating->pnlVideoBottom->hwnd(), 5, 10);  // drag
+  EXPECT_EQ(commands, (std::vector<WPARAM>{kDragCommand, kDragCommand}));
+  // The picture's button-down comes through the control's event.
+  commands.clear();
+  PostMessageW(floating->avngn()->ControlWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+  PostMessageW(floating->avngn()->ControlWindow(), WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+  ASSERT_TRUE(PumpUntil([&] { return !commands.empty(); }, 3000));
+  EXPECT_EQ(commands, (std::vector<WPARAM>{kDragCommand}));
+  // A public frame never drags.
+  press(pub->lblName->hwnd(), 10, 5);
+  PostMessageW(pub->avngn()->ControlWindow(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(50, 50));
+  PostMessageW(pub->avngn()->ControlWindow(), WM_LBUTTONUP, 0, MAKELPARAM(50, 50));
+  PumpFor(300);
+  EXPECT_TRUE(pubCommands.empty());
+  RemoveWindowSubclass(pub->hwnd(), RecordCommand, 1);
+  RemoveWindowSubclass(floating->hwnd(), RecordCommand, 1);
 }
 
 }  // namespace
