@@ -435,6 +435,13 @@ TEST_F(AVShowFrameTest, FloatingFramesCloseAndAreFreedOnceEvenWhileStreaming) {
   EXPECT_FALSE(own->btnCloseVideo->visible());
   EXPECT_EQ(b->bounds(), (ui::Rect{490, 105, 242, 206}));
   ASSERT_TRUE(PumpUntil([&] { return Streaming(*a) && Streaming(*b) && Streaming(*c); }));
+  // The hover bar of a floating frame carries its close button at the right end.
+  RECT ar;
+  GetWindowRect(a->hwnd(), &ar);
+  a->CursorPos = [&] { return POINT{ar.left + 40, ar.top + 40}; };
+  a->Timer1Timer();
+  ASSERT_TRUE(a->pnlVideoTop->visible());
+  EXPECT_EQ(a->btnCloseVideo->bounds(), (ui::Rect{242 - 20, 4, 16, 16}));
   ui::SnapshotWindow(*room, "av_frame_floating");
   HWND ah = a->hwnd(), bh = b->hwnd(), ch = c->hwnd();
 
