@@ -113,14 +113,45 @@ std::vector<std::uint8_t> Printed(HWND control, int& w, int& h) {
   return pixels;
 }
 
+void** TestPointer(IAvControlTest*& test) { return reinterpret_cast<void**>(&test); }
+
 AvControlState StateOf(TframeAVShow& f) {
   AvControlState s = {};
   IAvControlTest* test = nullptr;
-  if (f.avngn() && SUCCEEDED(f.avngn()->Control()->QueryInterface(IID_IAvControlTest, reinterpret_cast<void**>(&test)))) {
+  if (f.avngn() && SUCCEEDED(f.avngn()->Control()->QueryInterface(IID_IAvControlTest, TestPointer(test)))) {
     test->GetState(&s);
     test->Release();
   }
   return s;
+}
+
+std::string JournalOf(TframeAVShow& f) {
+  std::string out;
+  IAvControlTest* test = nullptr;
+  if (f.avngn() && SUCCEEDED(f.avngn()->Control()->QueryInterface(IID_IAvControlTest, TestPointer(test)))) {
+    BSTR text = nullptr;
+    if (SUCCEEDED(test->GetJournal(&text)) && text)
+      out = Utf16ToGbk(std::u16string(reinterpret_cast<const char16_t*>(text), SysStringLen(text)));
+    SysFreeString(text);
+    test->Release();
+  }
+  return out;
+}
+
+// The method lines of a journal, results cut off, in order.
+std::vector<std::string> MethodLines(const std::string& journal) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < journal.size()) {
+    std::size_t end = journal.find('\n', start);
+    if (end == std::string::npos) end = journal.size();
+    std::string line = journal.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("event ", 0) != 0 && line.rfind("note ", 0) != 0 && line.rfind("Get", 0) != 0)
+      lines.push_back(line.substr(0, line.find(" -> ")));
+    start = end + 1;
+  }
+  return lines;
 }
 
 class AVShowFrameTest : public ::testing::Test {
@@ -196,6 +227,14 @@ TEST_F(AVShowFrameTest, OpenFramesShowTheirStreamNameAndBadgeAndCloseToTheIdlePi
     EXPECT_TRUE(f->btnZoomIn->visible() && f->btnCaptureVideo->visible());
     EXPECT_FALSE(f->btnVideoSwitch->down());
   }
+  // The calls on the controls, in order: in-place activation, both parameters, the stream, the sound.
+  const std::string p = std::to_string(port);
+  EXPECT_EQ(MethodLines(JournalOf(*own)),
+            (std::vector<std::string>{"DoVerb -5", "SetParamA 2500", "SetParamB 2500",
+                                      "OpenStream 127.0.0.1 " + p + " 100 1", "EnableAudio 0"}));
+  EXPECT_EQ(MethodLines(JournalOf(*viewer)),
+            (std::vector<std::string>{"DoVerb -5", "SetParamA 2500", "SetParamB 2500",
+                                      "OpenStream 127.0.0.1 " + p + " 100 0", "EnableAudio 1"}));
   EXPECT_EQ(own->lblName->Text(), "我自己");
   EXPECT_EQ(peer->lblName->Text(), "远方的朋友");
   EXPECT_FALSE(own->imgGif->picture().empty());    // 2010.gif
@@ -228,6 +267,12 @@ TEST_F(AVShowFrameTest, OpenFramesShowTheirStreamNameAndBadgeAndCloseToTheIdlePi
     f->SetBounds(1, f == viewer ? 209 : 417, 242, 206);
   }
 
+  // The zoom button opens the control's own enlarged view.
+  const int zoomsBefore = int(MethodLines(JournalOf(*viewer)).size());
+  viewer->btnZoomIn->Click();
+  const auto viewerCalls = MethodLines(JournalOf(*viewer));
+  ASSERT_EQ(int(viewerCalls.size()), zoomsBefore + 1);
+  EXPECT_EQ(viewerCalls.back(), "ZoomVideo");
   // Switching the sound of the own stream on calls EnableAudio 1 and hides the strip.
   own->btnAudioSwitch->Click();
   EXPECT_FALSE(own->btnAudioSwitch->down());
