@@ -447,6 +447,12 @@ TEST_F(AVShowFrameTest, TheToolBarShowsWhileTheCursorIsInsideTheFrame) {
   cursor = POINT{rc.right + 5, rc.top + 50};
   f->Timer1Timer();
   EXPECT_FALSE(f->pnlVideoTop->visible());
+  // A first-picture message of an earlier open (nobody publishes here) leaves the waiting picture.
+  f->OpenVideo(false, 6, "又一位", 60, 0, 1, u"127.0.0.1", FreePort(), 100, 0);
+  for (WPARAM stale : {0, 1}) PostMessageW(f->hwnd(), WM_AVSHOW_VIDEOOUT, stale, 0);
+  PumpFor(100);
+  EXPECT_TRUE(f->imgFlash->visible());
+  EXPECT_FALSE(f->imgVideoBack->visible());
   f->CloseVideo();
   EXPECT_FALSE(f->Timer1.enabled());
 }
