@@ -299,6 +299,7 @@ TEST_F(AVShowFrameTest, OpenFramesShowTheirStreamNameAndBadgeAndCloseToTheIdlePi
   PumpFor(300);
   EXPECT_EQ(StateOf(*peer).framesPainted, painted);  // nothing more after CloseVideo
   EXPECT_TRUE(peer->imgVideoBack->visible());
+  viewer->CloseVideo();  // its zoom view goes with the stream
   ui::SnapshotWindow(*room, "av_frame_closed");
 }
 
