@@ -76,6 +76,13 @@ void Form::DeleteControl(Control* c) {
   if (it != owned_.end()) owned_.erase(it);
 }
 
+void Form::Disown(Control* c) {
+  auto it = std::find_if(owned_.begin(), owned_.end(), [&](const auto& p) { return p.get() == c; });
+  if (it == owned_.end()) return;
+  it->release();
+  owned_.erase(it);
+}
+
 Form* Form::FromHwnd(HWND hwnd) {
   for (HWND h = hwnd; h; h = GetParent(h)) {
     if (!(GetWindowLongW(h, GWL_STYLE) & WS_CHILD)) return dynamic_cast<Form*>(Control::FromHwnd(h));

@@ -70,6 +70,8 @@ class Form : public Control {
   void Adopt(Control* c) { owned_.emplace_back(c); }
   // Deletes one of the form's controls now (with its children).
   void DeleteControl(Control* c);
+  // Forgets a control without deleting it: one whose constructor failed after it was adopted.
+  void Disown(Control* c);
 
  protected:
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;
