@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "client/ScreenRect.h"
+
 #include "client/AvControlSeam.h"
 #include "client/SpectrumPanel.h"
 
@@ -30,9 +32,6 @@ std::string LevelBadgePath(std::string_view programFolder, std::uint16_t role, s
 // not "." or "..", no trailing dot or space, no device name, whole GBK characters.
 bool IsPlainFolderName(std::string_view gbk);
 
-struct ScreenRect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
 
 inline constexpr std::uint32_t kDragCommand = 0xF012;  // SC_MOVE | HTCAPTION
 inline constexpr int kDragBandHeight = 20;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "client/ScreenRect.h"
+
 namespace rk {
 
 // The system line for features of VIP members answering other users (before FormatSystemMessage).
@@ -24,10 +26,6 @@ struct ShakeSender {
 };
 std::string ShakeSentText(std::string_view targetName, std::int32_t targetId);
 
-struct ScreenRect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-  bool operator==(const ScreenRect&) const = default;
-};
 
 // The window shake: at most 17 moves of 3 pixels (right, up, left, down) every 40 ms for up to
 // 2000 ms, then back home. A shake during a shake keeps the first home.

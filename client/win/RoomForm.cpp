@@ -33,6 +33,7 @@
 #include "client/win/ReplyEditForm.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
+#include "shared/TextCodec.h"
 #include "shared/Records.h"
 #include "ui/win/Answers.h"
 #include "ui/win/Application.h"
@@ -112,12 +113,17 @@ void TfrmRoom::BuildControls() {
   pnlLeft = Make<ui::Panel>(this, "pnlLeft");
   pnlLeft->SetAlign(ui::Align::Left);
   pnlLeft->SetBounds(0, 0, 244, 671);
-  ui::Panel** frames[] = {&frameAV1, &frameAV2, &frameAV3};
+  TframeAVShow** frames[] = {&frameAV1, &frameAV2, &frameAV3};
   const char* names[] = {"frameAV1", "frameAV2", "frameAV3"};
   for (int i = 0; i < 3; ++i) {
-    *frames[i] = Make<ui::Panel>(pnlLeft, names[i]);
+    try {
+      *frames[i] = new TframeAVShow(pnlLeft, env_.programDir, env_.loginText, env_.art);
+    } catch (const AvError& e) {
+      WriteLog(std::string("room: no video frame: ") + e.what());
+      break;
+    }
+    (*frames[i])->Name = names[i];
     (*frames[i])->SetBounds(1, 1 + 208 * i, 242, 206);
-    (*frames[i])->SetColor(RGB(32, 32, 32));
   }
   frameUserCtr = Make<ui::Panel>(pnlLeft, "frameUserCtr");
   frameUserCtr->SetAlign(ui::Align::Bottom);
@@ -187,6 +193,23 @@ void TfrmRoom::BuildControls() {
   };
   hcvPublic->OnSelectToChat = toChat;
   hcvPrivate->OnSelectToChat = toChat;
+  for (TframeAVShow* f : PublicFrames()) {
+    if (!f) continue;
+    f->OnCaptureVideo = [this](const std::string& path) { ShowSystemTip("您拍的照片路径是: " + path); };
+    f->OnSelectUserToChat = toChat;
+    f->OnSelectUserToGift = [this](std::int32_t id, const std::string& nick) {
+      if (id != params.userId) pnlGift->SelectRecipient(id, nick);
+    };
+    f->OnFindUserInUserList = [this](std::int32_t id, const std::string&) { pnlUserList->FocusUser(id); };
+    f->OnCancelMic = [this](std::int32_t id, const std::string&) {
+      if (OwnRights() > 29)
+        if (IClientEngine* e = engine()) e->DropFromMic(id);
+    };
+    f->OnGiveGift = [this](std::int32_t id) {
+      if (IClientEngine* e = engine(); e && env_.gifts)
+        e->SendGift(id, env_.gifts->QuickGiftId(), env_.gifts->QuickGiftCount(), "", 0);
+    };
+  }
   btnLookMe->OnClick = [this] { pnlUserList->FocusUser(params.userId); };
   hcvPublic->OnSelect = [this](const std::string& a) { hcvPublicSelect(a); };
   hcvPrivate->OnSelect = [this](const std::string& a) { hcvPublicSelect(a); };
@@ -589,6 +612,7 @@ void TfrmRoom::Post(std::function<void()> task) {
 }
 
 void TfrmRoom::ResetAVWindows() {
+  for (TframeAVShow* f : PublicFrames()) CloseFrame(f);
   pnlUserList->ClearUsers();
   if (groupGift_) groupGift_->ClearUsers();
 }
@@ -822,6 +846,8 @@ void TfrmRoom::OnUserEnter(std::int32_t userId, const char* nick, std::int32_t f
 void TfrmRoom::OnUserLeave(std::int32_t userId) {
   if (closing()) return;
   pnlUserList->RemoveUser(userId);
+  for (TframeAVShow* f : PublicFrames())
+    if (f && f->ShownUserId() == userId) CloseFrame(f);
   pnlGift->RemoveRecipient(userId);
   frameChatView->RemoveTarget(userId);
   if (groupGift_) groupGift_->RemoveUser(userId);
@@ -841,6 +867,8 @@ std::int32_t TfrmRoom::OnUserRenamed(std::int32_t userId, const char* nick, std:
   if (closing()) return 0;
   pnlUserList->RenameUser(userId, Str(nick), static_cast<std::int16_t>(face));
   pnlGift->RenameRecipient(userId, Str(nick));
+  for (TframeAVShow* f : PublicFrames())
+    if (f && f->ShownUserId() == userId) f->SetNickName(Str(nick));
   frameChatView->RenameTarget(userId, Str(nick));
   if (userId == params.userId) lbName->SetText(Str(nick));
   return 0;
@@ -862,10 +890,40 @@ void TfrmRoom::OnRoomName(std::int32_t roomId, const char* name) {
   lblRoomName->SetText(RoomNameLabel(roomId, Str(name)));
 }
 
-// The video frames come with the AV control; until then video reports change nothing.
-void TfrmRoom::OnVideoStart(std::int32_t, std::int32_t, const char*, std::int32_t, std::int32_t, std::int32_t,
-                            std::int32_t, std::uint32_t, std::uint32_t, std::int32_t) {}
-void TfrmRoom::OnVideoStop(std::int32_t, std::int32_t) {}
+void TfrmRoom::CloseFrame(TframeAVShow* frame) {
+  if (!frame) return;
+  try {
+    frame->CloseVideo();
+  } catch (const AvError& e) {
+    WriteLog(std::string("room: closing a video: ") + e.what());
+  }
+  if (frame == ownVideoFrame_) ownVideoFrame_ = nullptr;
+}
+
+// Public mics open their frame; private mics' floating windows are not shown yet.
+void TfrmRoom::OnVideoStart(std::int32_t isOwn, std::int32_t userId, const char* nick, std::int32_t role,
+                            std::int32_t vip, std::int32_t micType, std::int32_t micIndex, std::uint32_t address,
+                            std::uint32_t altAddress, std::int32_t port) {
+  if (closing()) return;
+  const VideoRoute route = RouteVideoStart(static_cast<std::int16_t>(micType), static_cast<std::int16_t>(micIndex));
+  if (route.kind != VideoRoute::PublicFrame) return;
+  TframeAVShow* frame = PublicFrames()[static_cast<std::size_t>(route.frame)];
+  if (!frame) return;
+  try {
+    frame->OpenVideo(isOwn != 0, userId, Str(nick), static_cast<std::uint16_t>(role), static_cast<std::uint16_t>(vip),
+                     static_cast<std::uint16_t>(micType), GbkToUtf16(StreamAddress(env_.lineSelector, address, altAddress)),
+                     static_cast<std::uint16_t>(port), 100, isOwn ? 1 : 0);
+    if (isOwn) ownVideoFrame_ = frame;
+  } catch (const AvError& e) {
+    WriteLog(std::string("room: opening a video: ") + e.what());
+  }
+}
+
+void TfrmRoom::OnVideoStop(std::int32_t, std::int32_t micIndex) {
+  if (closing()) return;
+  const VideoRoute route = RouteVideoStop(micIndex);
+  if (route.kind == VideoRoute::PublicFrame) CloseFrame(PublicFrames()[static_cast<std::size_t>(route.frame)]);
+}
 
 void TfrmRoom::OnPrivateMicDropped(std::int32_t userId, const char* nick) {
   if (closing()) return;

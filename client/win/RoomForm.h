@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <array>
 #include <string>
 
 #include "client/GiftStatistic.h"
@@ -16,6 +17,7 @@
 #include "client/RoomTools.h"
 #include "client/win/HallForm.h"
 #include "client/win/HtmlChatEdit.h"
+#include "client/win/AVShowFrame.h"
 #include "client/win/ChatViewFrame.h"
 #include "client/win/GiftPanel.h"
 #include "client/win/HtmlChatView.h"
@@ -66,7 +68,9 @@ struct RoomEnv {
   ui::ImageList* sealPngs = nullptr;
   ui::ImageList* userPngs = nullptr;
   ui::ImageList* faces = nullptr;  // the user details' faces
-  UserFonts* fonts = nullptr;      // the user's chat font (applied at the first show, saved on change)
+  UserFonts* fonts = nullptr;
+  std::string loginText;    // the account text of the login (the capture folder's name)
+  TResDLL* art = nullptr;   // the video frames' pictures      // the user's chat font (applied at the first show, saved on change)
   std::uint16_t lineSelector = 0;  // of the hall login: picks the other stream address
   TfrmEmotion* emotionPicker = nullptr;  // the program's picker (reply editing)
   // Waits for the hall's catalogue thread (before the first catalogue read).
@@ -91,7 +95,9 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   ui::Button* btnRoomOwnerSetting;
   ui::Panel *pnlLeft, *pnlRight;
   TframeChatView* frameChatView;
-  ui::Panel *frameAV1, *frameAV2, *frameAV3, *frameUserCtr;
+  // The three public video frames (null when the AV control cannot be made: video is then off).
+  TframeAVShow *frameAV1 = nullptr, *frameAV2 = nullptr, *frameAV3 = nullptr;
+  ui::Panel* frameUserCtr;
   TUserListPanel* pnlUserList;
   ui::Button* btnLookMe;
   TGiftPanel* pnlGift;
@@ -124,6 +130,7 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   void ShowIconLegend();
   // Replies.
   void FillReplyMenus();
+  void CloseFrame(TframeAVShow* frame);
   void AfterAutoReplyChange();
   TReplyController* replies() { return replies_.get(); }
 
@@ -231,6 +238,8 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   std::uint32_t lastSendTick_ = 0;
   ShakeSender shakeSender_;
   std::unique_ptr<TReplyController> replies_;
+  TframeAVShow* ownVideoFrame_ = nullptr;
+  std::array<TframeAVShow*, 3> PublicFrames() const { return {frameAV1, frameAV2, frameAV3}; }
   TWindowShake shake_;
   std::string lastUnit_;
   bool created_ = false;

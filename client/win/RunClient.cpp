@@ -107,6 +107,7 @@ int RunClient(const ClientEnv& env) {
   auto* hall = new TfrmHall(hallEnv);
 
   const std::wstring library = ui::Wide(programDir + TgArtPack::kLibraryName);
+  TfrmLogin* loggedIn = nullptr;  // the login form, once made (the capture folder is its account)
   hall->CreateRoom = [&, library](TfrmHall& owner) -> THallRoomWindow* {
     owner.WaitCatalogues();  // the catalogues are complete before a room reads them
     RoomEnv roomEnv;
@@ -127,6 +128,8 @@ int RunClient(const ClientEnv& env) {
     roomEnv.faces = &art->FaceList;
     roomEnv.fonts = &fonts;
     roomEnv.emotionPicker = owner.emotionPicker();
+    roomEnv.art = art->resDll.get();
+    roomEnv.loginText = loggedIn ? loggedIn->loggedInAccount() : std::string();
     art->resDll->OpenResource("icoinfos", "GIF", roomEnv.iconLegend);
     if (const hall::HallLoginView* login = owner.login()) roomEnv.lineSelector = login->preferredPort;
     auto* room = new TfrmRoom(owner, roomEnv);
@@ -151,6 +154,7 @@ int RunClient(const ClientEnv& env) {
   art->resDll->OpenResource("imageLoginBar", "GIF", loginSettings.bannerPicture);
   auto* login = new TfrmLogin(hall, loginHost, users, fonts, files, http, loginSettings);
   hall->SetLoginForm(login);
+  loggedIn = login;
 
   // Without arguments nothing is shown: the launcher always passes account and password.
   if (env.args.empty()) {

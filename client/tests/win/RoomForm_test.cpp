@@ -184,6 +184,13 @@ TEST_F(RoomFormTest, ChatsWithAScriptedUserAndListsHiddenUsersOnlyForHighRights)
   })) << journal;
   EXPECT_NE(journal.find("你好小白"), std::string::npos) << journal;
 
+  // A user on the public mic opens the first video frame; leaving the mic closes it.
+  ASSERT_NE(owner->frameAV1, nullptr);
+  ASSERT_EQ(control.Command("MIC 901 1"), "OK");
+  ASSERT_TRUE(test::PumpUntil([&] { return owner->frameAV1->ShownUserId() == 901; }));
+  ASSERT_EQ(control.Command("MICDOWN 901"), "OK");
+  ASSERT_TRUE(test::PumpUntil([&] { return owner->frameAV1->ShownUserId() != 901; }));
+
   // The window shake: not to everybody; to a user it goes out and the own window shakes and comes back.
   owner->frameChatView->btnShakeSomeBody->Click();
   EXPECT_TRUE(PageHas(*owner->hcvPrivate, "请选择一个有效用户。"));
