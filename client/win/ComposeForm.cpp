@@ -93,11 +93,7 @@ void TComposeForm::CentreOnOwner() {
 }
 
 void TComposeForm::EmotionButton(ui::Button* b) {
-  b->OnMouseDown = [this, b](int x, int y, int) {
-    POINT p{x, y};
-    ClientToScreen(b->hwnd(), &p);
-    emotionAt_ = p;
-  };
+  emotionButton_ = b;  // its press position is taken in RouteMessage
   b->OnClick = [this] {
     if (OnPickEmotion) OnPickEmotion(emotionAt_);
   };
@@ -122,6 +118,12 @@ void TComposeForm::SendFormText(const std::string& sendForm, HWND boxOwner) {
 }
 
 bool TComposeForm::RouteMessage(MSG& msg) {
+  if (msg.message == WM_LBUTTONDOWN && emotionButton_ && msg.hwnd == emotionButton_->hwnd()) {
+    POINT p{static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
+    ClientToScreen(msg.hwnd, &p);
+    emotionAt_ = p;
+    return false;
+  }
   if (msg.message != WM_RBUTTONDOWN && msg.message != WM_KEYDOWN) return false;
   if (!hwnd() || (msg.hwnd != hwnd() && !IsChild(hwnd(), msg.hwnd))) return false;
   if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {

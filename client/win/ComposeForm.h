@@ -58,6 +58,7 @@ class TComposeForm : public ui::Form {
   std::string keptFont_;
   POINT emotionAt_{};
   bool editorReady_ = false;
+  ui::Button* emotionButton_ = nullptr;
 
  private:
   bool RouteMessage(MSG& msg);

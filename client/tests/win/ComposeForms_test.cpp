@@ -258,6 +258,29 @@ TEST_F(ComposeFormsTest, ForwardingSendsWithoutShowingAndLeavesTheDraft) {
   ui::SnapshotWindow(*dlg, "room_notice");
 }
 
+TEST_F(ComposeFormsTest, EmoticonButtonOpensThePickerAtItsPressAndInsertsThePick) {
+  std::string dir = RK_EDITOR_PICTURES;
+  for (char& c : dir)
+    if (c == '/') c = '\\';
+  auto* dlg = new TfrmRoomNotice(room, room->hwnd(), fonts.get(), dir);
+  dlg->OnSend = [&](const std::string& html) { sent.push_back(html); };
+  std::vector<POINT> picks;
+  dlg->OnPickEmotion = [&](POINT at) {
+    picks.push_back(at);
+    dlg->InsertEmotion("5.gif");
+  };
+  Open(dlg);
+  test::PostClick(app, *dlg->btnEmotion, 10, 7);
+  ASSERT_EQ(picks.size(), 1u);
+  POINT expected{10, 7};
+  ClientToScreen(dlg->btnEmotion->hwnd(), &expected);
+  EXPECT_EQ(picks[0].x, expected.x);
+  EXPECT_EQ(picks[0].y, expected.y);
+  Type(dlg, u"好");
+  dlg->btnOK->Click();
+  EXPECT_EQ(sent, std::vector<std::string>{"<FONT STYLE=\"font:9pt 宋体; color=#000000\">\\e105好</FONT>"});
+}
+
 TEST_F(ComposeFormsTest, EscAndTheCloseBoxHideWithoutSending) {
   auto* horn = new TfrmLaba(room, room->hwnd(), fonts.get(), folder.path());
   auto* notice = new TfrmRoomNotice(room, room->hwnd(), fonts.get(), folder.path());
