@@ -103,11 +103,20 @@ void TComposeForm::InsertEmotion(const std::string& fileName) {
   htmlchtdt->InsertImage(programDir_ + "emotions\\", fileName);
 }
 
+std::string TComposeForm::SendStyle() const {
+  if (editorReady_) return htmlchtdt->FontStyle;
+  // Not ready yet (a forward right after creation): the kept font, as the ready editor will have it.
+  ChatFont f;
+  ParseFontSpec(keptFont_, f);
+  const std::int32_t size = ComposeSpecOf(kind_).fixedSize10 ? 10 : f.size;
+  return ChatFontStyle(f.bold, f.italic, f.underline, f.name, static_cast<std::uint32_t>(f.color) & 0xFFFFFF, size);
+}
+
 void TComposeForm::Send() { SendFormText(htmlchtdt->editor().SendForm(), hwnd()); }
 
 void TComposeForm::SendFormText(const std::string& sendForm, HWND boxOwner) {
   const ComposeSpec& spec = ComposeSpecOf(kind_);
-  const std::string text = ChatSendText(htmlchtdt->FontStyle, sendForm);
+  const std::string text = ChatSendText(SendStyle(), sendForm);
   const ComposeSend s = DecideComposeSend(kind_, sendForm.size(), text, HasCallback());
   if (s.kind == ComposeSend::TooLong) {
     ui::Answers().MessageBox(boxOwner, TooLongText(), spec.boxCaption, spec.boxError ? MB_ICONERROR : MB_ICONWARNING,

@@ -47,6 +47,7 @@ class TComposeForm : public ui::Form {
   // over boxOwner.
   void SendFormText(const std::string& sendForm, HWND boxOwner);
   void ApplyEditorFont(const ChatFont& font);
+  std::string SendStyle() const;  // the editor's font style
   ui::Button* MakeButton(const char* name, const char* text, int x, int y, int w);
   UserFontKind FontKind() const;
   void CentreOnOwner();

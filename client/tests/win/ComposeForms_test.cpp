@@ -256,6 +256,16 @@ TEST_F(ComposeFormsTest, ForwardingSendsWithoutShowingAndLeavesTheDraft) {
   ASSERT_TRUE(test::PumpUntil(app, [&] { return IsWindowVisible(dlg->hwnd()) != 0; }));
   EXPECT_EQ(dlg->Text(), "临时公告");
   ui::SnapshotWindow(*dlg, "room_notice");
+
+  // A forward right after creation, before the editor is ready, is in the kept font too.
+  ASSERT_TRUE(fonts->Set(UserFontKind::RoomNotice, "黑体,12,255,0,1,0"));
+  auto* fresh = new TfrmRoomNotice(room, room->hwnd(), fonts.get(), folder.path());
+  fresh->OnSend = [&](const std::string& html) { sent.push_back(html); };
+  ASSERT_FALSE(fresh->editorReady());
+  fresh->SendForwarded("早");
+  ASSERT_EQ(sent, std::vector<std::string>{"<FONT STYLE=\"font:italic 12pt 黑体; color=#ff0000\">早</FONT>"});
+  ASSERT_TRUE(test::PumpUntil(app, [&] { return fresh->editorReady(); }));
+  EXPECT_EQ(fresh->htmlchtdt->FontStyle, "font:italic 12pt 黑体; color=#ff0000");
 }
 
 TEST_F(ComposeFormsTest, EmoticonButtonOpensThePickerAtItsPressAndInsertsThePick) {
