@@ -1,6 +1,7 @@
 // The temporary notice, for room administrators. The room window creates it once, sets OnSend to
 // call the engine's SendTempNotice(html) and shows it; closing hides it, and it keeps its text after
-// sending. The room window also forwards chat prompts through SendForwarded without showing it.
+// sending. The room window also forwards chat prompts through SendForwarded without showing it. Its
+// OnShow centres it on the owner window at the first showing.
 #pragma once
 #include "client/win/ComposeForm.h"
 #include "ui/win/Label.h"

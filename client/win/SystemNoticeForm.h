@@ -1,6 +1,7 @@
 // The system notice, for service staff. The room window creates it once, sets OnSend to call the
 // engine's SendSystemNotice(html) and shows it; the html begins with the red bold notice prefix.
-// Closing hides it, and it keeps its text after sending.
+// Closing hides it, and it keeps its text after sending. Its OnShow centres it on the owner window
+// at the first showing.
 #pragma once
 #include "client/win/ComposeForm.h"
 #include "ui/win/Label.h"

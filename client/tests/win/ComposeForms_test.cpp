@@ -100,6 +100,8 @@ class ComposeFormsTest : public ::testing::Test {
 };
 
 TEST_F(ComposeFormsTest, HornSendsTypedTextWithWorldOffAndKeepsIt) {
+  ASSERT_TRUE(fonts->Set(UserFontKind::Laba, "宋体,14,0,0,0,0"));  // the horn stays at 10 points
+  const int writes = files.writes;
   auto* dlg = new TfrmLaba(room, room->hwnd(), fonts.get(), folder.path());
   dlg->OnSend = [&](const std::string& html, bool world) { sent.push_back(html + (world ? "|1" : "|0")); };
   Open(dlg);
@@ -108,6 +110,8 @@ TEST_F(ComposeFormsTest, HornSendsTypedTextWithWorldOffAndKeepsIt) {
   EXPECT_TRUE(dlg->CheckBoxLaba->checked());
   EXPECT_FALSE(dlg->pnlFont->visible());
   EXPECT_FALSE(dlg->frmFont->cmbFontSize->visible());
+  EXPECT_EQ(dlg->frmFont->Spec(), "宋体,14,0,0,0,0");
+  EXPECT_EQ(files.writes, writes);  // opening writes nothing
   dlg->btnOK->Click();  // empty: nothing, no box
   EXPECT_TRUE(sent.empty());
   Type(dlg, u"大家好 <a>");
