@@ -30,6 +30,10 @@
 #include "shared/APIUtils.h"
 #include "shared/ConstUtils.h"
 #include "client/win/IcoInfoForm.h"
+#include "client/win/EmotionForm.h"
+#include "client/win/LabaForm.h"
+#include "client/win/RoomNoticeForm.h"
+#include "client/win/SystemNoticeForm.h"
 #include "client/win/ReplyEditForm.h"
 #include "shared/FormatInfo.h"
 #include "shared/GbkText.h"
@@ -222,6 +226,8 @@ void TfrmRoom::BuildControls() {
   btnRoomOwnerSetting->OnClick = [this] { btnRoomOwnerSettingClick(); };
   frameChatView->btnShakeSomeBody->OnClick = [this] { btnShakeSomeBodyClick(); };
   frameChatView->btnBet->OnClick = [this] { btnBetClick(); };
+  frameChatView->btnLaba->OnClick = [this] { btnLabaClick(); };
+  frameChatView->btnRoomNotice->OnClick = [this] { btnRoomNoticeClick(); };
   frameChatView->btnFavorites->OnClick = [this] {
     if (IClientEngine* e = engine()) e->AddFavoriteRoom();
   };
@@ -484,6 +490,99 @@ void TfrmRoom::btnBetClick() {
     WritePrivateSystemLine(VipOnlyText());
 }
 
+void TfrmRoom::btnLabaClick() {
+  IClientEngine* e = engine();
+  const SessionRecord* s = e ? e->GetSession() : nullptr;
+  const std::int16_t rights = OwnRights();
+  switch (HornButton(rights, s ? s->ownVip.get() : 0)) {
+    case HornChoice::VipOnly:
+      WritePrivateSystemLine(VipOnlyText());
+      break;
+    case HornChoice::HornDialog:
+      ShowHorn();
+      break;
+    case HornChoice::NoticeMenu: {
+      auto& menu = frameChatView->popNotify;
+      menu.items.clear();
+      menu.items.push_back({"小喇叭", [this] { ShowHorn(); }});
+      if (NoticeMenuShowsSystemNotice(rights)) menu.items.push_back({"系统公告", [this] { ShowSystemNotice(); }});
+      frameChatView->btnLabaClick();
+      break;
+    }
+  }
+}
+
+void TfrmRoom::ShowHorn() {
+  IClientEngine* e = engine();
+  const SessionRecord* s = e ? e->GetSession() : nullptr;
+  if (!s || !IsVipMember(s->ownVip.get())) {
+    WritePrivateSystemLine(VipOnlyText());
+    return;
+  }
+  if (!laba_) {
+    laba_ = new TfrmLaba(this, hwnd(), env_.fonts, env_.programDir);
+    laba_->OnSend = [this](const std::string& html, bool world) {
+      if (IClientEngine* en = engine()) en->SendHorn(html.c_str(), world ? 1 : 0);
+    };
+    laba_->OnPickEmotion = [this](POINT at) { PickEmotionFor(*laba_, at); };
+  }
+  laba_->Show();
+}
+
+void TfrmRoom::ShowSystemNotice() {
+  if (OwnRights() < 235) return;
+  if (!systemNotice_) {
+    systemNotice_ = new TfrmSystemNotice(this, hwnd(), env_.fonts, env_.programDir);
+    systemNotice_->OnSend = [this](const std::string& html) {
+      if (IClientEngine* en = engine()) en->SendSystemNotice(html.c_str());
+    };
+    systemNotice_->OnPickEmotion = [this](POINT at) { PickEmotionFor(*systemNotice_, at); };
+  }
+  systemNotice_->Show();
+}
+
+void TfrmRoom::btnRoomNoticeClick() {
+  IClientEngine* e = engine();
+  const RoomRecord* room = e ? e->GetRoom() : nullptr;
+  if (auto refusal = TempNoticeRefusal(OwnRights(), room && room->tempNoticesAllowed != 0)) {
+    ShowSystemTip(*refusal);
+    return;
+  }
+  if (!roomNotice_) {
+    roomNotice_ = new TfrmRoomNotice(this, hwnd(), env_.fonts, env_.programDir);
+    roomNotice_->OnPickEmotion = [this](POINT at) { PickEmotionFor(*roomNotice_, at); };
+  }
+  roomNotice_->OnSend = [this](const std::string& html) {
+    if (IClientEngine* en = engine()) en->SendTempNotice(html.c_str());
+  };
+  roomNotice_->Show();
+}
+
+void TfrmRoom::ForwardAsTempNotice(const std::string& html) {
+  IClientEngine* e = engine();
+  const RoomRecord* room = e ? e->GetRoom() : nullptr;
+  if (auto refusal = ForwardRefusal(OwnRights(), room && room->tempNoticesAllowed != 0)) {
+    ShowSystemTip(*refusal);
+    return;
+  }
+  if (!roomNotice_) {
+    roomNotice_ = new TfrmRoomNotice(this, hwnd(), env_.fonts, env_.programDir);
+    roomNotice_->OnPickEmotion = [this](POINT at) { PickEmotionFor(*roomNotice_, at); };
+  }
+  roomNotice_->OnSend = [this](const std::string& text) {
+    if (IClientEngine* en = engine()) en->SendTempNotice(text.c_str());
+  };
+  roomNotice_->SendForwarded(html);
+}
+
+void TfrmRoom::PickEmotionFor(TComposeForm& dialog, POINT at) {
+  if (!env_.emotionPicker) return;
+  env_.emotionPicker->SetReceiver(&dialog, [&dialog](const std::string& picture, const std::string&) {
+    dialog.InsertEmotion(picture);
+  });
+  env_.emotionPicker->ShowAt(at);
+}
+
 void TfrmRoom::ShowIconLegend() {
   auto* legend = new TfrmIcoInfo(this, hwnd(), env_.iconLegend);
   legend->ShowModal();
@@ -728,6 +827,13 @@ void TfrmRoom::hcvPublicSelect(const std::string& address) {
       break;
     case LinkCommand::RequestVideo:
       if (e) e->RequestVideo(c.id);
+      break;
+    case LinkCommand::ForwardEntryTip:
+      if (const UserRecord* u = e ? e->FindUser(c.id) : nullptr)
+        ForwardAsTempNotice(EntryTipText(u->nick.Get(), c.id, u->role.get(), u->vip.get(), u->star.get()));
+      break;
+    case LinkCommand::ForwardText:
+      ForwardAsTempNotice(c.text);
       break;
     default:
       break;

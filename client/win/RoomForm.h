@@ -36,6 +36,10 @@ class TColorWordManager;
 class TfrmEmotion;
 class UserFonts;
 class TfrmClearSeal;
+class TComposeForm;
+class TfrmLaba;
+class TfrmRoomNotice;
+class TfrmSystemNotice;
 class TfrmGiftAttachMessage;
 class TfrmGiftXianNv;
 class TfrmGiveCheque;
@@ -128,6 +132,13 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   void StartShake();
   void btnBetClick();
   void ShowIconLegend();
+  // Horns and notices.
+  void btnLabaClick();
+  void ShowHorn();
+  void ShowSystemNotice();
+  void btnRoomNoticeClick();
+  void ForwardAsTempNotice(const std::string& html);
+  void PickEmotionFor(TComposeForm& dialog, POINT at);
   // Replies.
   void FillReplyMenus();
   void CloseFrame(TframeAVShow* frame);
@@ -253,6 +264,9 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   TfrmGiveCheque* cheque_ = nullptr;
   TfrmGiveGroupGift* groupGift_ = nullptr;
   TfrmMyGift* myGift_ = nullptr;
+  TfrmLaba* laba_ = nullptr;
+  TfrmSystemNotice* systemNotice_ = nullptr;
+  TfrmRoomNotice* roomNotice_ = nullptr;
 };
 
 }  // namespace rk

@@ -11,6 +11,7 @@
 #include "client/win/AboutForm.h"
 #include "client/win/ClientEngineHelper.h"
 #include "client/win/MyGiftForm.h"
+#include "client/win/RoomNoticeForm.h"
 #include "client/win/LoginHintForm.h"
 #include "shared/Md5.h"
 #include "shared/Records.h"
@@ -183,6 +184,18 @@ TEST_F(RoomFormTest, ChatsWithAScriptedUserAndListsHiddenUsersOnlyForHighRights)
     return journal.find("chat_send user=50") != std::string::npos;
   })) << journal;
   EXPECT_NE(journal.find("你好小白"), std::string::npos) << journal;
+
+  // A "转播" link forwards the entry tip as a temporary notice at once, without a dialog.
+  ASSERT_EQ(control.Command("CLEAR"), "OK");
+  owner->hcvPublicSelect("zb:enterroom_901");
+  ASSERT_TRUE(test::PumpUntil([&] {
+    journal = control.Command("LIST");
+    return journal.find("进入房间") != std::string::npos;
+  })) << journal;
+  owner->btnRoomNoticeClick();  // rights 50 in a room that allows them: the dialog
+  ASSERT_EQ(app.FormsOf<TfrmRoomNotice>().size(), 1u);
+  EXPECT_TRUE(app.FormsOf<TfrmRoomNotice>()[0]->visible());
+  app.FormsOf<TfrmRoomNotice>()[0]->Hide();
 
   // A user on the public mic opens the first video frame; leaving the mic closes it.
   ASSERT_NE(owner->frameAV1, nullptr);
