@@ -33,6 +33,7 @@
 #include "client/win/EmotionForm.h"
 #include "client/win/LabaForm.h"
 #include "client/win/RoomNoticeForm.h"
+#include "client/win/SimpleGiftForm.h"
 #include "client/win/SystemNoticeForm.h"
 #include "client/win/ReplyEditForm.h"
 #include "shared/FormatInfo.h"
@@ -208,6 +209,12 @@ void TfrmRoom::BuildControls() {
     f->OnCancelMic = [this](std::int32_t id, const std::string&) {
       if (OwnRights() > 29)
         if (IClientEngine* e = engine()) e->DropFromMic(id);
+    };
+    f->OnSelectGift = [this](int x, int y) {
+      if (TfrmSimpleGift* quick = TfrmSimpleGift::Existing())
+        quick->PopupAt(x, y);
+      else if (env_.gifts)
+        TfrmSimpleGift::Instance(*env_.gifts, env_.programDir).PopupAt(x, y);
     };
     f->OnGiveGift = [this](std::int32_t id) {
       if (IClientEngine* e = engine(); e && env_.gifts)

@@ -18,6 +18,7 @@
 #include "client/win/HallPlatform.h"
 #include "client/win/LoginForm.h"
 #include "client/win/RoomForm.h"
+#include "client/win/SimpleGiftForm.h"
 #include "shared/ClientEngineInf.h"
 #include "shared/ConstUtils.h"
 #include "shared/Debug.h"
@@ -155,6 +156,7 @@ int RunClient(const ClientEnv& env) {
   auto* login = new TfrmLogin(hall, loginHost, users, fonts, files, http, loginSettings);
   hall->SetLoginForm(login);
   loggedIn = login;
+  TfrmSimpleGift::Instance(art->gifts, programDir);  // the one quick gift pop-up
 
   // Without arguments nothing is shown: the launcher always passes account and password.
   if (env.args.empty()) {
