@@ -406,7 +406,13 @@ bool TfrmHall::AskRoomPassword(std::string& password) {
 std::string TfrmHall::PasswordMd5() { return Md5::HexOf(loginForm_ ? loginForm_->PasswordText() : std::string()); }
 
 THallRoomWindow* TfrmHall::OpenRoom(std::int32_t roomId, std::uint16_t port) {
-  if (BringOpenRoomToFront(roomId) || !CanOpenAnotherRoom()) return nullptr;
+  // Not re-entered from the message pump below (a second link click while this one opens).
+  if (openingRoom_ || BringOpenRoomToFront(roomId) || !CanOpenAnotherRoom()) return nullptr;
+  struct Opening {
+    bool& flag;
+    explicit Opening(bool& f) : flag(f) { flag = true; }
+    ~Opening() { flag = false; }
+  } opening(openingRoom_);
   if (!loginHint_) loginHint_ = new TfrmLoginHint(*this, env_.loginHintPicture);
   loginHint_->ShowOver();  // disables the hall until it hides
   if (auto* app = ui::Application::Instance()) app->ProcessMessages();

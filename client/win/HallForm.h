@@ -201,7 +201,8 @@ class TfrmHall : public ui::Form, private hall::IHallView, private IRoomEntryHos
   TfrmHideLogon* hideLogon_ = nullptr;
   TfrmLoginHint* loginHint_ = nullptr;
   TfrmEmotion* emotion_ = nullptr;
-  bool hideWithoutAsking_ = false;  // "下次不提示，直接隐身进入房间", for the program run
+  bool hideWithoutAsking_ = false;
+  bool openingRoom_ = false;  // "下次不提示，直接隐身进入房间", for the program run
   std::uint8_t hiddenEntry_ = 0;
   std::string roomPassword_;
   hall::HallLoginView login_;
