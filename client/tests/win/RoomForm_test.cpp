@@ -17,6 +17,7 @@
 #include "shared/Records.h"
 #include "shared/win/Win32Platform.h"
 #include "socketlink/tests/win/LinkTestSupport.h"
+#include "tests/support/FakeClientEngine.h"
 #include "tests/support/FakeHttp.h"
 #include "tests/support/LinkServerClient.h"
 #include "tests/support/ServerPort.h"
@@ -341,6 +342,89 @@ TEST(HallToRoom, ARoomLinkAfterTheLoginEntersTheRoom) {
   EXPECT_TRUE(answers.log.empty());
   ui::Form::Free(hall);
   DeleteFileA((dir + "loginsl.dat").c_str());
+}
+
+}  // namespace
+}  // namespace rk
+
+namespace rk {
+namespace {
+
+// Engines made by the test: each a recording fake; the window replaces them on a lost link.
+struct FakeEngines : IRoomEngineFactory {
+  std::vector<std::unique_ptr<testing::FakeClientEngine>> made;
+  std::function<void(testing::FakeClientEngine&)> setUp;
+  IClientEngine* CreateEngine() override {
+    made.push_back(std::make_unique<testing::FakeClientEngine>());
+    if (setUp) setUp(*made.back());
+    return made.back().get();
+  }
+};
+
+// A reconnect reported from inside the engine: the old engine outlives its report, a new one is bound
+// before the reconnect timer runs, refused logins while reconnecting show no box and cost one line
+// per interval, and an entry stops the timer.
+TEST(RoomReconnect, TheEngineIsReplacedAfterItsReportAndRefusalsWhileReconnectingAreSilent) {
+  ui::Application app;
+  ui::AnswerRecorder answers;
+  test::FakeHttpClient pages;
+  HallEnv h;
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  h.programDir = temp;
+  h.http = &pages;
+  h.ownVersion = 1;
+  h.navigation = false;
+  auto* hall = new TfrmHall(h);
+  hall->Show();
+  FakeEngines engines;
+  engines.setUp = [](testing::FakeClientEngine& e) {
+    e.session.ownId = 50;
+    e.session.ownNick.Set("房主");
+    e.session.ownRole = 50;
+    e.onEnterRoom = [&e] {
+      if (IClientViewSink* s = e.Sink()) s->OnRoomEntered("测试房间", "", 10086, 100, 5, 50, 1010);
+    };
+  };
+  win::Win32Clock clock;
+  win::Win32FileSystem files;
+  RoomEnv env;
+  env.programDir = temp;
+  env.engines = &engines;
+  env.clock = &clock;
+  env.files = &files;
+  auto* room = new TfrmRoom(*hall, env);
+  ASSERT_TRUE(room->created());
+  room->AddServer(kLoopback);
+  room->SetReconnectInterval(40);  // short for the test
+  room->SetRoomParams({kRoomId, 50, "", "md5", 9000, 0});
+  ASSERT_TRUE(room->visible());  // entered inside EnterRoom
+  ASSERT_EQ(engines.made.size(), 1u);
+  testing::FakeClientEngine& first = *engines.made[0];
+
+  // The loss, reported by the engine itself; from now on every login is refused.
+  engines.setUp = [](testing::FakeClientEngine& e) {
+    e.onEnterRoom = [&e] {
+      if (IClientViewSink* s = e.Sink()) s->OnLoginFailed("与服务器连接超时");
+    };
+  };
+  first.Sink()->OnDisconnected("与服务器的连接已断开", 1);
+  EXPECT_EQ(engines.made.size(), 1u);  // not inside the report
+  ASSERT_TRUE(test::PumpUntil([&] { return engines.made.size() == 2; }));
+  EXPECT_EQ(first.refs, 0);  // released once its report had returned
+  ASSERT_TRUE(room->tmrReConnect.enabled());
+  ASSERT_TRUE(test::PumpUntil([&] { return engines.made.back()->Count("EnterRoom") >= 3; }));
+  EXPECT_TRUE(answers.log.empty());  // refusals while reconnecting show nothing
+  EXPECT_TRUE(app.IsLive(room));
+  EXPECT_TRUE(PageHas(*room->hcvPrivate, "正在重连服务器...."));
+
+  // A login that succeeds again stops the timer.
+  engines.made.back()->onEnterRoom = [e = engines.made.back().get()] {
+    if (IClientViewSink* s = e->Sink()) s->OnRoomEntered("测试房间", "", 10086, 100, 5, 50, 1010);
+  };
+  ASSERT_TRUE(test::PumpUntil([&] { return !room->tmrReConnect.enabled(); }));
+  EXPECT_EQ(room->lifecycle().State(), RoomState::Entered);
+  ui::Form::Free(hall);
 }
 
 }  // namespace
