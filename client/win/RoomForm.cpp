@@ -596,6 +596,28 @@ void TfrmRoom::ShowIconLegend() {
   ui::Form::Free(legend);
 }
 
+// The colour words (loaded once for the program from "ColorWord\") as the chat frame's menu.
+void TfrmRoom::FillColorWordMenu() {
+  if (!env_.colorWords || !env_.files) return;
+  if (!env_.colorWords->Loaded()) env_.colorWords->LoadFromFolder(*env_.files, env_.programDir + "ColorWord\\");
+  auto& menu = frameChatView->popColorWord;
+  menu.items.clear();
+  const auto& words = env_.colorWords->Items();
+  for (std::size_t i = 0; i < words.size(); ++i)
+    menu.items.push_back({words[i].name, [this, i] { OnColorWordClick(static_cast<int>(i)); }});
+}
+
+void TfrmRoom::OnColorWordClick(int position) {
+  IClientEngine* e = engine();
+  const RoomRecord* room = e ? e->GetRoom() : nullptr;
+  const std::string command = ColorWordCommand(position, room && room->colourWordsAllowed != 0);
+  if (command.empty()) {
+    if (!room || room->colourWordsAllowed == 0) WritePrivateSystemLine(ColorWordRefusal());
+    return;
+  }
+  frameChatView->SendRaw(command);
+}
+
 void TfrmRoom::FillReplyMenus() {
   frameChatView->FillShortCutReply(replies_->ShortcutReplies());
   frameChatView->FillAutoReply(replies_->AutoReplies(), replies_->AutoReplyState());
@@ -646,6 +668,7 @@ void TfrmRoom::InitRoomData() {
     return s ? s->ownVip.get() : 0;
   });
   FillReplyMenus();
+  FillColorWordMenu();
   frameChatView->OnShortCutReply = [this](std::size_t i) {
     const auto click = replies_->ShortCutClick(i);
     if (click.action == TReplyController::Action::Send) {

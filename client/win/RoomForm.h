@@ -141,6 +141,8 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   void PickEmotionFor(TComposeForm& dialog, POINT at);
   // Replies.
   void FillReplyMenus();
+  void FillColorWordMenu();
+  void OnColorWordClick(int position);  // the colour-word menu's item at position
   void CloseFrame(TframeAVShow* frame);
   void AfterAutoReplyChange();
   TReplyController* replies() { return replies_.get(); }

@@ -186,6 +186,14 @@ TEST_F(RoomFormTest, ChatsWithAScriptedUserAndListsHiddenUsersOnlyForHighRights)
   })) << journal;
   EXPECT_NE(journal.find("你好小白"), std::string::npos) << journal;
 
+  // A colour word goes out as its two-digit command for the current recipient.
+  ASSERT_EQ(control.Command("CLEAR"), "OK");
+  owner->OnColorWordClick(2);
+  ASSERT_TRUE(test::PumpUntil([&] {
+    journal = control.Command("LIST");
+    return journal.find("\\ColorWord03") != std::string::npos;
+  })) << journal;
+
   // A "转播" link forwards the entry tip as a temporary notice at once, without a dialog.
   ASSERT_EQ(control.Command("CLEAR"), "OK");
   owner->hcvPublicSelect("zb:enterroom_901");
