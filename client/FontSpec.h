@@ -1,4 +1,4 @@
-// The font spec text of the chat font and the stored user fonts: "name,size,colour,bold,italic,
+// The font text of the chat font and the stored user fonts: "name,size,colour,bold,italic,
 // underline", for example "宋体,9,0,0,0,0" (colour a 32-bit signed decimal, red in the low byte;
 // each flag "1" or "0").
 #pragma once
@@ -19,11 +19,11 @@ struct ChatFont {
 inline constexpr const char* kDefaultFontSpec = "宋体,9,0,0,0,0";
 inline constexpr std::int32_t kMinFontSize = 6, kMaxFontSize = 72;
 
-// Parses a spec. Never fails: a missing, empty or non-numeric field takes its value from
+// Parses a font text. Never fails: a missing, empty or non-numeric field takes its value from
 // kDefaultFontSpec, a size outside 6..72 is 9, a flag is on only when it is the number 1. False
-// (and font unchanged) for an empty spec.
+// (and font unchanged) for an empty text.
 bool ParseFontSpec(std::string_view spec, ChatFont& font);
-// The spec of a font: "宋体" for an empty name, 9 for size 0.
+// The font text of a font: "宋体" for an empty name, 9 for size 0.
 std::string FontToSpecText(const ChatFont& font);
 
 }  // namespace rk

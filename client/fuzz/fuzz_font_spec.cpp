@@ -1,5 +1,5 @@
-// The font spec of a settings file: any text gives a sound font (size within 6..72) whose written
-// spec reads back as the same font.
+// The font text of a settings file: any text gives a sound font (size within 6..72) whose written
+// text reads back as the same font.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>

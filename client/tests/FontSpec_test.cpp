@@ -1,4 +1,4 @@
-// The font spec text: parsing never fails (missing and bad fields take the defaults), and the spec
+// The font text: parsing never fails (missing and bad fields take the defaults), and the text
 // written from a font.
 #include "client/FontSpec.h"
 

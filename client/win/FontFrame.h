@@ -1,5 +1,5 @@
 // The font bar under the private chat pane: bold, italic and underline toggles, the colour button,
-// the font name and size boxes. Every change updates the bar's font and spec and raises OnFontEdited.
+// the font name and size boxes. Every change updates the bar's font and font text and raises OnFontEdited.
 #pragma once
 #include <functional>
 #include <string>
@@ -16,12 +16,12 @@ class TframeFont : public ui::Panel {
  public:
   explicit TframeFont(ui::Control* parent);
 
-  // Empty: nothing changes. Otherwise the font from the spec (never fails: bad fields take the
+  // Empty: nothing changes. Otherwise the font from the text (never fails: bad fields take the
   // defaults) and the controls set from it.
   void SetFontSpec(const std::string& spec);
   const ChatFont& GetFont() const { return font_; }
   const std::string& Spec() const { return spec_; }
-  // The spec of font, which the bar takes over with its attributes.
+  // The font text of font, which the bar takes over with its attributes.
   std::string FontToSpec(const ChatFont& font);
 
   std::function<void(const ChatFont& font, const std::string& spec)> OnFontEdited;

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ui/Look.h"
+#include "ui/win/Make.h"
 
 namespace rk {
 
@@ -13,14 +14,9 @@ namespace {
 constexpr COLORREF kRed = RGB(255, 0, 0), kSelectedCell = 16310705;
 constexpr int kLine = 16;  // label height
 
-template <class T, class... A>
-T* Make(ui::Control* parent, const char* name, A&&... args) {
-  auto* c = new T(parent, std::forward<A>(args)...);
-  c->Name = name;
-  return c;
-}
+using ui::Make;
 
-ui::Label* MakeLabel(ui::Control* parent, const char* name, const char* text, int x, int y, int w, COLORREF colour = ui::kNoColor) {
+ui::Label* LineLabel(ui::Control* parent, const char* name, const char* text, int x, int y, int w, COLORREF colour = ui::kNoColor) {
   auto* l = Make<ui::Label>(parent, name);
   l->SetText(text);
   l->SetBounds(x, y, w, kLine);
@@ -45,25 +41,25 @@ TGiftPanel::TGiftPanel(ui::Control* parent) : ui::Panel(parent) {
   pnlCaption = Make<ui::Panel>(this, "pnlCaption");
   pnlCaption->SetBounds(0, 0, kWidth, kCaptionHeight);
   pnlCaption->SetAlign(ui::Align::Top);
-  lblCaption = MakeLabel(pnlCaption, "lblCaption", "礼物", 6, 4, 150);
+  lblCaption = LineLabel(pnlCaption, "lblCaption", "礼物", 6, 4, 150);
   btnRoll = Make<ui::Button>(pnlCaption, "btnRoll", "▲");
   btnRoll->SetHint("收起");
 
   pnlGiftValue = Make<ui::Panel>(this, "pnlGiftValue");
   pnlGiftValue->SetBounds(0, kHeight - kValueHeight, kWidth, kValueHeight);
   pnlGiftValue->SetAlign(ui::Align::Bottom);
-  MakeLabel(pnlGiftValue, "lblTo", "赠与", 6, 5, 24, kRed);
+  LineLabel(pnlGiftValue, "lblTo", "赠与", 6, 5, 24, kRed);
   cmbUser = Make<ui::ComboBox>(pnlGiftValue, "cmbUser", false);
   cmbUser->SetBounds(31, 3, 110, 200);
-  MakeLabel(pnlGiftValue, "lblCount", "数量", 143, 5, 26, kRed);
+  LineLabel(pnlGiftValue, "lblCount", "数量", 143, 5, 26, kRed);
   cmbCount = Make<ui::ComboBox>(pnlGiftValue, "cmbCount", true);
   cmbCount->SetBounds(170, 3, 65, 22 + 12 * 16);  // twelve lines dropped down
   for (const char* q : TGiftPanelModel::kQuantities) cmbCount->AddItem(q);
   cmbCount->SetText("1");
-  MakeLabel(pnlGiftValue, "lblPoints", "积分：", 6, 28, 33);
-  lbPoints = MakeLabel(pnlGiftValue, "lbPoints", "0", 39, 28, 120);
-  MakeLabel(pnlGiftValue, "lblGold", "金币：", 6, 44, 33, kRed);
-  lbGold = MakeLabel(pnlGiftValue, "lbGold", "0", 39, 44, 120);
+  LineLabel(pnlGiftValue, "lblPoints", "积分：", 6, 28, 33);
+  lbPoints = LineLabel(pnlGiftValue, "lbPoints", "0", 39, 28, 120);
+  LineLabel(pnlGiftValue, "lblGold", "金币：", 6, 44, 33, kRed);
+  lbGold = LineLabel(pnlGiftValue, "lbGold", "0", 39, 44, 120);
   lnkExchange = Make<ui::LinkLabel>(pnlGiftValue, "lnkExchange");
   lnkExchange->SetText("积分兑换");
   lnkExchange->SetBounds(170, 28, 60, kLine);

@@ -8,17 +8,13 @@
 #include "shared/TextCodec.h"
 #include "ui/KeyFilter.h"
 #include "ui/win/Panel.h"
+#include "ui/win/Make.h"
 
 namespace rk {
 
 namespace {
 
-template <class T, class... A>
-T* Make(ui::Control* parent, const char* name, A&&... args) {
-  auto* c = new T(parent, std::forward<A>(args)...);
-  c->Name = name;
-  return c;
-}
+using ui::Make;
 
 ui::Label* Caption(ui::Control* parent, const char* text, int x, int y, int w) {
   auto* l = new ui::Label(parent);

@@ -20,24 +20,13 @@
 #include "shared/win/WinUtils.h"
 #include "ui/win/Answers.h"
 #include "ui/win/Application.h"
+#include "ui/win/Make.h"
 
 namespace rk {
 
 namespace {
-// Controls belong to their form, which deletes them.
-template <class T, class... A>
-T* Make(ui::Control* parent, const char* name, A&&... args) {
-  auto* c = new T(parent, std::forward<A>(args)...);
-  c->Name = name;
-  return c;
-}
-
-ui::Label* MakeLabel(ui::Control* parent, const char* name, const char* text, int x, int y, int w) {
-  auto* l = Make<ui::Label>(parent, name);
-  l->SetText(text);
-  l->SetBounds(x, y, w, 16);
-  return l;
-}
+using ui::Make;
+using ui::MakeLabel;
 
 constexpr std::uint8_t kEntryHome = 0, kEntryHt = 2, kEntryHallPage = 3, kEntryPay = 4, kEntrySearch = 11,
                        kEntryExchange = 14, kEntryHelp = 15;

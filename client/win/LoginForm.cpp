@@ -9,17 +9,13 @@
 #include "client/win/WbRegistForm.h"
 #include "shared/IniFile.h"
 #include "ui/win/Answers.h"
+#include "ui/win/Make.h"
 
 namespace rk {
 
 namespace {
 
-template <class T, class... A>
-T* Make(ui::Control* parent, const char* name, A&&... args) {
-  auto* c = new T(parent, std::forward<A>(args)...);
-  c->Name = name;
-  return c;
-}
+using ui::Make;
 
 // The field labels read right to left, so that their leading colon shows after the words.
 ui::Label* FieldLabel(ui::Control* parent, const char* name, const char* text, int y) {

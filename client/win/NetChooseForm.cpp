@@ -3,18 +3,11 @@
 #include <utility>
 
 #include "client/win/NetChooseForm.h"
+#include "ui/win/Make.h"
 
 namespace rk {
 
-namespace {
-// Controls belong to their form, which deletes them.
-template <class T, class... A>
-T* Make(ui::Control* parent, const char* name, A&&... args) {
-  auto* c = new T(parent, std::forward<A>(args)...);
-  c->Name = name;
-  return c;
-}
-}  // namespace
+using ui::Make;
 
 TfrmNetChoose::TfrmNetChoose(ui::Form* owner, HWND ownerWindow) : ui::Form(owner, ownerWindow) {
   Name = "frmNetChoose";

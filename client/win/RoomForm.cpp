@@ -42,23 +42,13 @@
 #include "shared/Records.h"
 #include "ui/win/Answers.h"
 #include "ui/win/Application.h"
+#include "ui/win/Make.h"
 
 namespace rk {
 
 namespace {
-template <class T, class... A>
-T* Make(ui::Control* parent, const char* name, A&&... args) {
-  auto* c = new T(parent, std::forward<A>(args)...);
-  c->Name = name;
-  return c;
-}
-
-ui::Label* MakeLabel(ui::Control* parent, const char* name, const char* text, int x, int y, int w) {
-  auto* l = Make<ui::Label>(parent, name);
-  l->SetText(text);
-  l->SetBounds(x, y, w, 16);
-  return l;
-}
+using ui::Make;
+using ui::MakeLabel;
 
 std::string Str(const char* s) { return s ? std::string(s) : std::string(); }
 

@@ -9,17 +9,13 @@
 #include "client/RoomTools.h"
 #include "shared/DelphiFormat.h"
 #include "ui/win/Answers.h"
+#include "ui/win/Make.h"
 
 namespace rk {
 
 namespace {
 
-template <class T, class... A>
-T* Make(ui::Control* parent, const char* name, A&&... args) {
-  auto* c = new T(parent, std::forward<A>(args)...);
-  c->Name = name;
-  return c;
-}
+using ui::Make;
 
 ui::Label* Caption(ui::Control* parent, const char* text, int x, int y, int w) {
   auto* l = new ui::Label(parent);

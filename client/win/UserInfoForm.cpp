@@ -4,17 +4,13 @@
 
 #include <algorithm>
 #include <utility>
+#include "ui/win/Make.h"
 
 namespace rk {
 
 namespace {
 
-template <class T, class... A>
-T* Make(ui::Control* parent, const char* name, A&&... args) {
-  auto* c = new T(parent, std::forward<A>(args)...);
-  c->Name = name;
-  return c;
-}
+using ui::Make;
 
 // The face picture: one cell of the face list at 0,0.
 class FaceBox : public ui::Control {

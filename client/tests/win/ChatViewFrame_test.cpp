@@ -1,6 +1,6 @@
 // The chat area under Wine: a typed line goes out as typed with its echo in the private pane (dirty
 // words masked there only, emoticons as pictures), the recipient and whisper boxes, the font bar's
-// spec and colour dialog, the tool bar's menus fed from the filters and replies, the rolling tip bar
+// text and colour dialog, the tool bar's menus fed from the filters and replies, the rolling tip bar
 // and the room note with its clock; screenshots of the frame and the note.
 #include "shared/win/WinUtils.h"  // winsock2.h before windows.h
 
@@ -279,7 +279,7 @@ TEST_F(ChatFrameTest, TheFontBarKeepsItsSpecAndTellsTheRoomOfEveryChange) {
   bar.cmbFontSizeChange();
   EXPECT_EQ(fontSpecs.back(), "Arial,8,16744448,1,1,0");
 
-  // A bad stored spec never breaks the bar: defaults fill in, an unlisted size selects nothing.
+  // A bad stored font text never breaks the bar: defaults fill in, an unlisted size selects nothing.
   frame->ApplyFontSpec("宋体,x");
   EXPECT_EQ(bar.GetFont(), ChatFont{});
   frame->ApplyFontSpec("宋体,13,0,0,0,0");
