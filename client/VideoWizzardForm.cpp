@@ -15,4 +15,12 @@ void TfrmVideoWizzardModel::Ok() {
   WriteVideoDeviceIndex(registry_, ini_, selected_);
 }
 
+bool StartCameraPreview(CameraSeam& cameras, std::optional<std::int32_t> camera, void* window) {
+  cameras.Stop();
+  if (!camera) return false;
+  if (cameras.Bind(*camera) && cameras.RenderPreview(window) && cameras.Run()) return true;
+  cameras.Stop();
+  return false;
+}
+
 }  // namespace rk

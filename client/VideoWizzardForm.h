@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "client/AVSet.h"
+#include "shared/CameraSeam.h"
 
 namespace rk {
 
@@ -26,5 +27,11 @@ class TfrmVideoWizzardModel {
   std::int32_t cameras_;
   int selected_ = -1;
 };
+
+// The preview of the video set-up (StartPreview): the graph stopped and inactive, then, only for a
+// camera, the filter bound to it, its preview rendered into window and the graph run. A failing
+// step leaves no preview (the graph is stopped again) and is not reported further; true while the
+// preview runs.
+bool StartCameraPreview(CameraSeam& cameras, std::optional<std::int32_t> camera, void* window);
 
 }  // namespace rk
