@@ -12,6 +12,7 @@
 #include "client/SealTable.h"
 #include "client/win/AboutForm.h"
 #include "client/win/ClearSealFrom.h"
+#include "client/win/ExpertSettingsForm.h"
 #include "client/win/ExchangeMoneyForm.h"
 #include "client/win/GiftAttachMessageFrom.h"
 #include "client/win/GiftXianNvFrom.h"
@@ -634,6 +635,16 @@ void TfrmRoom::btnRoomOwnerSettingClick() {
     };
   }
   roomInfo_->OpenChecked(*room, *notices, s->ownVip.get(), static_cast<std::int16_t>(s->ownRole.get()));
+}
+
+void TfrmRoom::frameUserCtrbtnAudiosetClick() {
+  if (!expertSettings_ && env_.files) {
+    AvSetupEnv setup;
+    setup.programDir = env_.programDir;
+    setup.files = env_.files;
+    expertSettings_ = new TfrmExpertSettings(this, hwnd(), std::move(setup));
+  }
+  if (expertSettings_) expertSettings_->Show();
 }
 
 void TfrmRoom::InitRoomData() {

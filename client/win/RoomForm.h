@@ -36,6 +36,7 @@ class TColorWordManager;
 class TfrmEmotion;
 class UserFonts;
 class TfrmClearSeal;
+class TfrmExpertSettings;
 class TComposeForm;
 class TfrmLaba;
 class TfrmRoomNotice;
@@ -120,6 +121,9 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   void popUserListPopup();
   void UserMenuClick(MenuItem item);
   void btnRoomOwnerSettingClick();
+  // The control bar's "高级设置": the advanced audio settings, made once and shown without waiting.
+  void frameUserCtrbtnAudiosetClick();
+  TfrmExpertSettings* expertSettings() const { return expertSettings_; }
   // The gift panel's events.
   void GiveGift(std::int32_t toId, std::int32_t giftId, std::int32_t count);
   void ShowChequeDialog(std::int32_t toId, const std::string& toName, const GiftInfo& gift);
@@ -260,6 +264,7 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   TfrmRoomInfo* roomInfo_ = nullptr;
   TfrmSeal* seal_ = nullptr;
   TfrmClearSeal* clearSeal_ = nullptr;
+  TfrmExpertSettings* expertSettings_ = nullptr;
   TfrmWorldGiftProp* worldGift_ = nullptr;
   TfrmGiftAttachMessage* giftMessage_ = nullptr;
   TfrmGiftXianNv* xianNv_ = nullptr;
