@@ -242,6 +242,22 @@ TEST_F(ExpertSettingsTest, TwoCamerasDisabledStoresTwoAndOpensAgainWithoutPrevie
   EXPECT_EQ(store.log.front(), "reg Software\\ZeviDava\\VideoDrvIndex=-1");
 }
 
+TEST_F(ExpertSettingsTest, WithTheSystemsCamerasNoneListedDisabledStoresTheCountZero) {
+  AvSetupEnv env = Env();
+  env.cameras = nullptr;  // DirectShow's: this machine has no camera
+  auto* dlg = new TfrmExpertSettings(room, room->hwnd(), std::move(env));
+  dlg->bsSkinLinkLabel2Click();
+  TfrmVideoWizzard* video = dlg->videoWizzard();
+  ASSERT_NE(video, nullptr);
+  ASSERT_EQ(video->cmbDevice->count(), 1);
+  EXPECT_EQ(video->cmbDevice->Item(0), "禁用");
+  EXPECT_EQ(video->cmbDevice->itemIndex(), 0);
+  EXPECT_FALSE(video->previewing());
+  video->btnAdjust->Click();  // no filter: nothing opens
+  video->btnOK->Click();
+  EXPECT_EQ(store.files["C:\\prog\\AVSet.ini"], "[AVSet]\r\nVideoDrvIndex=0\r\n");
+}
+
 TEST(AvSetRegistry, WritesADwordUnderAKeyItCreates) {
   HKEY scratch = nullptr;
   ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, L"Software\\RkTests\\AvSetRegistry", 0, nullptr, 0, KEY_ALL_ACCESS,
