@@ -19,8 +19,8 @@ class CameraSeam {
   // first); false when there is no such camera or it cannot be bound.
   virtual bool Bind(std::int32_t position) = 0;
   // Makes the graph active: the bound filter's preview pin rendered into a windowed renderer that
-  // fills the client area of window (a child window handle). False without a bound filter or when
-  // the graph cannot be built.
+  // fills the client area of window (a child window handle). False without a bound filter or a
+  // window, or when the graph cannot be built.
   virtual bool RenderPreview(void* window) = 0;
   virtual bool Run() = 0;
   // Stops the graph and makes it inactive: the renderer leaves the window and the filters leave the

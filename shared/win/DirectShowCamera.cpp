@@ -113,6 +113,8 @@ bool DirectShowCamera::Bind(std::int32_t position) {
 bool DirectShowCamera::RenderPreview(void* window) {
   DropGraph();
   if (!filter_) return Fail("RenderPreview without a camera", E_POINTER);
+  // Without an owner the renderer would open a window of its own.
+  if (!window || !IsWindow(static_cast<HWND>(window))) return Fail("RenderPreview without a window", E_INVALIDARG);
   IBaseFilter* renderer = nullptr;
   IVMRFilterConfig* config = nullptr;
   const char* step = "FilterGraph";
@@ -151,7 +153,7 @@ bool DirectShowCamera::RenderPreview(void* window) {
   if (SUCCEEDED(hr)) {
     const HWND owner = static_cast<HWND>(window);
     RECT rc = {};
-    if (owner) GetClientRect(owner, &rc);
+    GetClientRect(owner, &rc);
     step = "put_Owner";
     hr = video_->put_Owner(reinterpret_cast<OAHWND>(owner));
     if (SUCCEEDED(hr)) hr = video_->put_WindowStyle(WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);

@@ -34,7 +34,7 @@ class FakeCamera : public CameraSeam {
   }
   bool RenderPreview(void* window) override {
     log.push_back("render");
-    if (failing.count("render") || bound < 0) return false;
+    if (failing.count("render") || bound < 0 || !window) return false;
     active_ = window;
     return true;
   }

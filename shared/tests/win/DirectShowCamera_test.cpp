@@ -32,6 +32,11 @@ TEST(DirectShowCamera, BindsByPositionOfTheLastListAndAFilterWithoutPreviewPinRe
   while (bindable < std::int32_t(names.size()) && !filters.Bind(bindable)) ++bindable;
   ASSERT_LT(bindable, std::int32_t(names.size()));
   EXPECT_FALSE(filters.RenderPreview(nullptr));
+  EXPECT_NE(filters.lastError().find("without a window"), std::string::npos) << filters.lastError();
+  HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 160, 120, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(filters.RenderPreview(window));
+  DestroyWindow(window);
   EXPECT_NE(filters.lastError().find("RenderStream"), std::string::npos) << filters.lastError();
   EXPECT_FALSE(filters.Run()) << "the failed graph is gone";
   filters.Stop();
