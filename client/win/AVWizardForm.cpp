@@ -291,6 +291,12 @@ std::vector<std::uint32_t> TAVWizardForm::OpenedMixers() const {
   return out;
 }
 
+HMIXER TAVWizardForm::MixerHandle(std::uint32_t mixer) const {
+  for (const auto& m : opened_)
+    if (m.index == mixer) return m.handle;
+  return nullptr;
+}
+
 LRESULT TAVWizardForm::Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) {
   if (msg == MM_MIXM_CONTROL_CHANGE) {
     handled = true;

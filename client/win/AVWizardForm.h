@@ -99,6 +99,7 @@ class TAVWizardForm : public ui::Form, private IWizardDevices {
   win::WaveOutPlayer& player() { return player_; }
   // The mixer devices opened for change notices.
   std::vector<std::uint32_t> OpenedMixers() const;
+  HMIXER MixerHandle(std::uint32_t mixer) const;  // nullptr when not open
 
  protected:
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override;

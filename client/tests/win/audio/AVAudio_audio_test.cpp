@@ -106,6 +106,19 @@ TEST_F(AVAudioTest, TheWizardUsesTheChosenDevicesMixersAndItsMeterRisesWithTheSi
   UpdateWindow(f->hwnd());
   ui::SnapshotWindow(*f, "av_wizard_sound_sine");
 
+  // A change made elsewhere: the notice for the opened mixer moves the slider to the value read
+  // from the mixer (Wine sends no such notice itself, so the test sends it as winmm would), and the
+  // line-change notice is ignored.
+  ASSERT_EQ(mixer.SetValues(outMixer, f->mixer().SpeakerControl(), 1, 0, {20000}), 0u);
+  HMIXER h = f->MixerHandle(outMixer);
+  ASSERT_NE(h, nullptr);
+  SendMessageW(f->hwnd(), MM_MIXM_LINE_CHANGE, reinterpret_cast<WPARAM>(h), 0);
+  EXPECT_EQ(f->RxSliderSpk->position(), 32767);
+  SendMessageW(f->hwnd(), MM_MIXM_CONTROL_CHANGE, reinterpret_cast<WPARAM>(h), LPARAM(f->mixer().SpeakerControl()));
+  ASSERT_EQ(mixer.GetValues(outMixer, f->mixer().SpeakerControl(), 1, 0, v), 0u);
+  EXPECT_NEAR(double(v[0]), 20000.0, 2.0);  // Wine keeps volumes as floats
+  EXPECT_EQ(f->RxSliderSpk->position(), int(v[0]));
+
   f->btnCancle->Click();
   EXPECT_FALSE(f->recorder().Active());
   EXPECT_FALSE(f->player().Active());
