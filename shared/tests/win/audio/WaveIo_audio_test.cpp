@@ -60,12 +60,17 @@ TEST(WaveIoAudio, RecordsTheSineInBlocksAndStopsCleanly) {
   WaveInRecorder rec;
   rec.SetFormat({1, 8000, 16});
   rec.SetBuffers(161, 8);  // rounded down to whole 2-byte frames
-  std::size_t blocks = 0, badSizes = 0;
+  std::size_t blocks = 0, badSizes = 0, crossings = 0;
   int peak = 0;
   rec.OnData = [&](const std::uint8_t* d, std::size_t n) {
     ++blocks;
     badSizes += n != 160;
     peak = std::max(peak, PeakOf(d, n));
+    for (std::size_t i = 2; i + 1 < n; i += 2) {
+      const int a = std::int16_t(std::uint16_t(d[i - 2] | d[i - 1] << 8));
+      const int b = std::int16_t(std::uint16_t(d[i] | d[i + 1] << 8));
+      crossings += (a < 0) != (b < 0);
+    }
   };
   ASSERT_EQ(rec.Start(std::uint32_t(sine)), MMRESULT(MMSYSERR_NOERROR));
   EXPECT_TRUE(rec.Active());
@@ -73,6 +78,10 @@ TEST(WaveIoAudio, RecordsTheSineInBlocksAndStopsCleanly) {
   ASSERT_TRUE(PumpUntil([&] { return blocks >= 12; })) << blocks;
   EXPECT_EQ(badSizes, 0u);
   EXPECT_GT(peak, 2000);  // a sine, not silence
+  // 440 Hz at 8000 samples a second: about 8.8 sign changes in each 10 ms block.
+  const double perBlock = double(crossings) / double(blocks);
+  EXPECT_GT(perBlock, 7.5);
+  EXPECT_LT(perBlock, 10.0);
   rec.Stop();
   EXPECT_FALSE(rec.Active());
   const std::size_t after = blocks;
