@@ -132,6 +132,8 @@ class WizardMixer {
   bool SpeakerFound() const { return spk_.found; }
   std::uint32_t MicControl() const { return mic_.id; }
   std::uint32_t SpeakerControl() const { return spk_.id; }
+  std::uint32_t MicMixer() const { return mic_.mixer; }
+  std::uint32_t SpeakerMixer() const { return spk_.mixer; }
   std::uint32_t MicSlider() const { return mic_.slider; }
   std::uint32_t SpeakerSlider() const { return spk_.slider; }
 

@@ -113,6 +113,33 @@ void TAudioSet::SetMute(int kind, bool on) {
   }
 }
 
+bool TAudioSet::IsSourceMuteOn(tMsMixerLine* destination, std::uint32_t sourceType) {
+  tMsMixerLine* source = FindSource(destination, sourceType);
+  if (!source) return false;
+  if (FindControl(destination, mixer::kMux)) {
+    std::uint32_t item = 0;
+    tMsMixerControl* mux = MuxItemOf(destination, source, item);
+    return mux && mux->Value(0, item) == 0;
+  }
+  tMsMixerControl* mute = FindControl(source, mixer::kMute);
+  return mute && mute->Value(0, 0) != 0;
+}
+
+bool TAudioSet::GetMute(int kind) {
+  switch (kind) {
+    case kMaster: {
+      tMsMixerControl* mute = FindControl(speakers_, mixer::kMute);
+      return mute && mute->Value(0, 0) != 0;
+    }
+    case kMicIn:
+      return IsSourceMuteOn(waveIn_, mixer::kSrcMicrophone);
+    case kMicOut:
+      return IsSourceMuteOn(speakers_, mixer::kSrcMicrophone);
+    default:
+      return false;
+  }
+}
+
 void TAudioSet::SetMusicMode() {
   SetSourceMute(waveIn_, mixer::kSrcMicrophone, true);
   SetSourceMute(waveIn_, mixer::kSrcAnalog, false);

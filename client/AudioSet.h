@@ -28,6 +28,9 @@ class TAudioSet {
   std::uint32_t GetVolume(int kind);
   void SetVolume(int kind, std::uint32_t value);
   void SetMute(int kind, bool on);
+  // What SetMute sets, read back: the mute's channel 0, or for a source behind a MUX, that its item
+  // is not selected. False without the line or control, and for the other kinds.
+  bool GetMute(int kind);
   void SetMusicMode();
   void SetSpeakMode();
   void SetKaraokeMode();
@@ -45,6 +48,7 @@ class TAudioSet {
   tMsMixerControl* FindControl(tMsMixerLine* line, std::uint32_t controlType);
   tMsMixerControl* VolumeControl(int kind);
   void SetSourceMute(tMsMixerLine* destination, std::uint32_t sourceType, bool on);
+  bool IsSourceMuteOn(tMsMixerLine* destination, std::uint32_t sourceType);
   tMsMixerLine* Lines(int kind);
   tMsMixerControl* MuxItemOf(tMsMixerLine* destination, tMsMixerLine* source, std::uint32_t& item);
 

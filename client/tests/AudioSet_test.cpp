@@ -156,6 +156,36 @@ TEST(AudioSet, ModesOnAMuxCardSelectByNameAndMutingChangesNothing) {
   EXPECT_EQ(card.micOutMute->values[0], 0u);
 }
 
+// The mutes read back what SetMute sets: mute controls on a mute-only card, MUX selection behind a
+// MUX (the microphone is muted for recording while another item is selected).
+TEST(AudioSet, MutesReadBackOnBothKindsOfCard) {
+  Card plain;
+  TAudioSet a(plain.api);
+  EXPECT_FALSE(a.GetMute(0));
+  EXPECT_TRUE(a.GetMute(1));
+  EXPECT_TRUE(a.GetMute(2));
+  EXPECT_FALSE(a.GetMute(3));
+  a.SetMute(0, true);
+  a.SetMute(1, false);
+  EXPECT_TRUE(a.GetMute(0));
+  EXPECT_FALSE(a.GetMute(1));
+  plain.api.log.clear();
+  a.GetMute(2);
+  EXPECT_EQ(plain.api.Writes(), 0u) << "reading writes nothing";
+
+  Card muxed(true, true);
+  TAudioSet b(muxed.api);
+  EXPECT_TRUE(b.GetMute(1)) << "Line In is selected";
+  b.SetMute(1, false);
+  EXPECT_FALSE(b.GetMute(1));
+  b.SetMusicMode();
+  EXPECT_TRUE(b.GetMute(1));
+
+  Card none(false);
+  TAudioSet c(none.api);
+  EXPECT_FALSE(c.GetMute(1));
+}
+
 TEST(AudioSet, SourceMenuFindsMuxItemsByNameThoughPositionsRunInReverse) {
   Card card(true, true);
   TAudioSet set(card.api);
