@@ -1,5 +1,6 @@
-// avdemo [--port N] [--peer PORT] [--open expert|video] [--shot FILE]
-// Our AV control in the room's video frames, beside the audio and video set-up windows: the own
+// avdemo [--port N] [--peer PORT] [--open expert|video|audio|wizard] [--shot FILE]
+// Our AV control in the room's video frames, beside the audio and video set-up windows (the
+// advanced settings, the video set-up, the audio set window and the set-up wizard): the own
 // stream published on 127.0.0.1:N (a free port when not given) and a viewer of it, and with --peer
 // a viewer of another publisher (tools' avpeer). The buttons open the set-up windows; "AVSet.ini"
 // is the one beside the program, which the AV control beside it reads too. With --open one of the
@@ -17,10 +18,13 @@
 
 #include "client/AvSetIniFile.h"
 #include "client/win/AVShowFrame.h"
+#include "client/win/AVWizardForm.h"
+#include "client/win/AudioSetForm.h"
 #include "client/win/AvSetRegistry.h"
 #include "client/win/ExpertSettingsForm.h"
 #include "client/win/ResDll.h"
 #include "client/win/VideoWizzardForm.h"
+#include "client/win/WizardCamera.h"
 #include "shared/win/DirectShowCamera.h"
 #include "shared/win/Win32Platform.h"
 #include "ui/win/Answers.h"
@@ -63,7 +67,8 @@ Options ParseArgs() {
     else if (a == L"--shot" && hasValue) o.shot = argv[++i];
     else o.ok = false;
   }
-  if (!o.open.empty() && o.open != L"expert" && o.open != L"video") o.ok = false;
+  if (!o.open.empty() && o.open != L"expert" && o.open != L"video" && o.open != L"audio" && o.open != L"wizard")
+    o.ok = false;
   LocalFree(argv);
   return o;
 }
@@ -115,14 +120,15 @@ class DemoForm : public ui::Form {
     lblOwn = ui::MakeLabel(this, "lblOwn", "自己的视频（发布）", 8, 218, 242);
     lblViewer = ui::MakeLabel(this, "lblViewer", "观看自己的视频", 258, 218, 242);
 
-    // One entry per window. The audio set window (client/win/AudioSetForm) and the set-up wizard
-    // (client/win/AVWizardForm, TAVWizardForm) are added here as two more entries once they exist.
+    // One entry per window.
     const struct {
       const char* caption;
       std::function<void()> open;
     } windows[] = {
         {"高级设置", [this] { OpenExpertSettings(); }},
         {"视频设备", [this] { OpenVideoWizzard(); }},
+        {"音频设置", [this] { OpenAudioSet(); }},
+        {"音视频向导", [this] { wizard_.Open(); }},
     };
     int y = 8;
     for (const auto& w : windows) {
@@ -154,12 +160,18 @@ class DemoForm : public ui::Form {
     video->Show();
   }
 
+  void OpenAudioSet() { audio = audioSet_.Open(this, hwnd()); }
+  // The wizard runs modally; onShown runs inside its loop.
+  int OpenWizard() { return wizard_.Open(); }
+  TAVWizardForm* wizard() const { return wizard_.form(); }
+
   static bool Showing(TframeAVShow& f) { return !f.imgFlash->visible() && !f.imgVideoBack->visible(); }
 
   TframeAVShow *own = nullptr, *viewer = nullptr, *peer = nullptr;
   ui::Label *lblOwn = nullptr, *lblViewer = nullptr;
   TfrmExpertSettings* expert = nullptr;
   TfrmVideoWizzard* video = nullptr;
+  TfrmAudioSet* audio = nullptr;
 
  private:
   std::string folder_;
@@ -167,6 +179,10 @@ class DemoForm : public ui::Form {
   win::Win32FileSystem files_;
   win::AvSetRegistry registry_;
   AvSetIniFile ini_;
+  AudioSetHost audioSet_;
+  win::DirectShowCamera cameras_;
+  WizardCamera wizardCamera_{cameras_};
+  AVWizardHost wizard_{&wizardCamera_};
 };
 
 bool PumpUntil(ui::Application& app, const std::function<bool()>& done, DWORD ceilingMs) {
@@ -180,7 +196,7 @@ bool PumpUntil(ui::Application& app, const std::function<bool()>& done, DWORD ce
 }
 
 int Usage() {
-  fwprintf(stderr, L"usage: avdemo [--port N] [--peer PORT] [--open expert|video] [--shot FILE]\n");
+  fwprintf(stderr, L"usage: avdemo [--port N] [--peer PORT] [--open expert|video|audio|wizard] [--shot FILE]\n");
   return 2;
 }
 
@@ -209,6 +225,8 @@ int Run(const Options& o) {
   }
   if (o.open == L"expert") form->OpenExpertSettings();
   if (o.open == L"video") form->OpenVideoWizzard();
+  if (o.open == L"audio") form->OpenAudioSet();
+  if (o.open == L"wizard" && o.shot.empty()) form->OpenWizard();
   if (o.shot.empty()) {
     app.Run(*form);
     return 0;
@@ -220,7 +238,21 @@ int Run(const Options& o) {
   HWND shown = form->hwnd();
   if (form->expert && form->expert->visible()) shown = form->expert->hwnd();
   if (form->video && form->video->visible()) shown = form->video->hwnd();
-  const bool saved = ui::SnapshotHwnd(shown, o.shot);
+  if (form->audio && form->audio->visible()) shown = form->audio->hwnd();
+  bool saved = false;
+  if (o.open == L"wizard") {
+    // The wizard's own modal loop runs the shot, then closes it.
+    app.Post(form, [&] {
+      PumpUntil(app, [] { return false; }, 300);
+      if (TAVWizardForm* w = form->wizard()) {
+        saved = ui::SnapshotHwnd(w->hwnd(), o.shot);
+        w->Close();
+      }
+    });
+    form->OpenWizard();
+  } else {
+    saved = ui::SnapshotHwnd(shown, o.shot);
+  }
   if (!pictures) fprintf(stderr, "avdemo: no pictures in the frames\n");
   if (!saved) fprintf(stderr, "avdemo: the picture was not saved\n");
   ui::Form::Free(form);
