@@ -1,16 +1,17 @@
 // The room window end to end: the real RoomEngine.dll on the room test server that plays the
 // fixture's gift prices and seals with its resident users, the window reading the program folder
 // (the fixture's catalogues and pictures). The dialogs are driven as a user drives them and the
-// server's journal says what went out: a stamped seal shows in the user list with its number, a
-// group gift to three users gives three requests and three statistics rows, a rename comes back as
-// the room's title, a notice the room's switch refuses sends nothing, a cheque and an exchange change
-// both balances.
+// server's journal says what went out: a stamped seal shows in the user list with its number and
+// clearing it costs 10000; a group gift to three users gives three requests and three statistics
+// rows; a rename comes back as the room's title; a notice the room's switch refuses sends nothing;
+// a cheque and an exchange change both balances.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "client/GiftInfoManager.h"
 #include "client/SealTable.h"
+#include "client/win/ClearSealFrom.h"
 #include "client/win/ClientEngineHelper.h"
 #include "client/win/ExchangeMoneyForm.h"
 #include "client/win/GiveChequeForm.h"
@@ -156,10 +157,30 @@ TEST_F(RoomLiveTest, AStampedSealArrivesAsTypeAndIdAndShowsInTheUserList) {
   EXPECT_EQ(room->engine()->FindUser(kRegistered)->sealId.get(), 3005);
   EXPECT_EQ(Gold(), 1000000 - 500);  // the seal's price from seal.ini
   ui::SnapshotWindow(*picker, "room_live_seal_picker");
-  picker->Hide();
   EXPECT_TRUE(ui::SnapshotWindow(*room, "room_live_seal"));
 
-  // The control port lets it expire (actor -1): the list's picture goes.
+  // Clearing it, confirmed in the modal question, costs 10000.
+  ASSERT_EQ(control.Command("CLEAR"), "OK");
+  room->pnlUserList->FocusUser(kRegistered);
+  room->popUserListPopup();
+  ASSERT_NE(MenuItem("清除印章"), nullptr);
+  ASSERT_TRUE(MenuItem("清除印章")->enabled);
+  bool confirmed = false;
+  app.Post(room, [&] {
+    for (TfrmClearSeal* q : app.FormsOf<TfrmClearSeal>())
+      if (q->visible()) q->btnOK->Click(), confirmed = true;
+  });
+  MenuItem("清除印章")->OnClick();
+  EXPECT_TRUE(confirmed);
+  const std::string cleared = JournalWith("clear_seal user=50");
+  EXPECT_NE(cleared.find("clear_seal user=50 target=9004"), std::string::npos) << cleared;
+  ASSERT_TRUE(test::PumpUntil(app, [&] { return room->pnlUserList->FindUserEntry(kRegistered)->seal == -1; }, kCeiling));
+  ASSERT_TRUE(test::PumpUntil(app, [&] { return Gold() == 1000000 - 500 - 10000; }, kCeiling)) << Gold();
+
+  // Stamped again from the picker, still open; then the control port lets it expire (actor -1).
+  test::PostClick(app, *page, (cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2);
+  ASSERT_TRUE(test::PumpUntil(app, [&] { return room->pnlUserList->FindUserEntry(kRegistered)->seal >= 0; }, kCeiling));
+  picker->Hide();
   ASSERT_EQ(control.Command("UNSEAL 9004"), "OK");
   ASSERT_TRUE(test::PumpUntil(app, [&] { return room->pnlUserList->FindUserEntry(kRegistered)->seal == -1; }, kCeiling));
   EXPECT_EQ(room->engine()->FindUser(kRegistered)->sealId.get(), -1);
