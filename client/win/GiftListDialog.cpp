@@ -19,7 +19,7 @@ TGiftListDialog::TGiftListDialog(ui::Form* owner, HWND ownerWindow, CatalogSourc
   lvGift->Name = "lvGift";
   lvGift->SetBounds(10, 30, 261, 190);
   lvGift->SetSpacing(43, 54);
-  lvGift->SetPictureWidth(TGiftPictureList::kSize);
+  gifts_ = std::make_unique<TGiftGrid>(*lvGift);
   Label3 = new ui::Label(this);
   Label3->Name = "Label3";
   Label3->SetText("添加赠言：(限20个字)");
@@ -31,28 +31,19 @@ TGiftListDialog::TGiftListDialog(ui::Form* owner, HWND ownerWindow, CatalogSourc
   btnCancel = new ui::Button(this, "取消");
   btnCancel->Name = "btnCancel";
 
-  lvGift->DrawPicture = [this](HDC dc, int picture, int x, int y) {
-    if (imgLst_.Handle()) ImageList_Draw(imgLst_.Handle(), picture, dc, x, y, ILD_TRANSPARENT);
-  };
-  lvGift->OnDrawItem = [this](HDC dc, int index, const RECT& cell, bool selected) {
-    return DrawItem(dc, index, cell, selected);
-  };
-  lvGift->OnHover = [this](int x, int y) { ShowHint(x, y); };
-  lvGift->OnLeave = [this] { hint_.Hide(); };
   btnOK->OnClick = [this] { btnOKClick(); };
   btnCancel->OnClick = [this] { Close(); };
-  OnHide = [this] { hint_.Hide(); };
+  OnHide = [this] { gifts_->HideHint(); };
   SetDefaultButton(btnOK);
   SetCancelButton(btnCancel);
 }
 
 void TGiftListDialog::FillGifts() {
-  lvGift->Clear();  // before the catalogue its items point into may go
-  catalog_ = source_ ? source_() : nullptr;
-  if (!catalog_) return;
-  imgLst_.Build(*catalog_);
-  for (const GiftInfo* g : filter_(*catalog_))
-    lvGift->AddItem(GiftListCaption(*g), g->pictureIndex, reinterpret_cast<std::intptr_t>(g));
+  std::shared_ptr<const GiftCatalog> catalog = source_ ? source_() : nullptr;
+  std::vector<GiftGridItem> items;
+  if (catalog)
+    for (const GiftInfo* g : filter_(*catalog)) items.push_back({GiftListCaption(*g), g->pictureIndex, g});
+  gifts_->Fill(std::move(catalog), items);
 }
 
 void TGiftListDialog::PrepareList() {
@@ -61,37 +52,6 @@ void TGiftListDialog::PrepareList() {
   if (lvGift->count() > 0) lvGift->SetSelected(0);
 }
 
-const GiftInfo* TGiftListDialog::SelectedGift() const {
-  const int i = lvGift->selected();
-  return i >= 0 ? reinterpret_cast<const GiftInfo*>(lvGift->ItemData(i)) : nullptr;
-}
-
-void TGiftListDialog::ShowHint(int x, int y) {
-  const int i = lvGift->ItemAt(x, y);
-  if (i < 0) {
-    hint_.Hide();
-    return;
-  }
-  POINT p{x, y};
-  ClientToScreen(lvGift->hwnd(), &p);
-  hintText_ = GiftListHint(*reinterpret_cast<const GiftInfo*>(lvGift->ItemData(i)));
-  hint_.ShowAt(p.x, p.y + win::CursorHeight(), hintText_);
-}
-
-bool TGiftListDialog::DrawItem(HDC dc, int index, const RECT& cell, bool selected) {
-  if (!selected) return false;
-  HBRUSH b = CreateSolidBrush(16310705);
-  FillRect(dc, &cell, b);
-  DeleteObject(b);
-  const int picture = lvGift->Picture(index);
-  if (picture >= 0 && imgLst_.Handle())
-    ImageList_Draw(imgLst_.Handle(), picture, dc, cell.left + 8, cell.top + 2, ILD_TRANSPARENT);
-  RECT text{cell.left + 2, cell.top + 2 + TGiftPictureList::kSize + 4, cell.right - 1, cell.bottom - 2};
-  SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, lvGift->textColor());
-  std::wstring w = ui::Wide(lvGift->Caption(index));
-  DrawTextW(dc, w.c_str(), -1, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-  return true;
-}
+const GiftInfo* TGiftListDialog::SelectedGift() const { return gifts_->SelectedGift(); }
 
 }  // namespace rk

@@ -10,12 +10,11 @@
 #include <vector>
 
 #include "client/GiftInfoManager.h"
-#include "client/win/GiftPictureList.h"
+#include "client/win/GiftGrid.h"
 #include "client/win/IconGrid.h"
 #include "ui/win/Button.h"
 #include "ui/win/Edit.h"
 #include "ui/win/Form.h"
-#include "ui/win/HintWindow.h"
 #include "ui/win/Label.h"
 
 namespace rk {
@@ -33,8 +32,8 @@ class TGiftListDialog : public ui::Form {
   ui::Button* btnCancel;
 
   const GiftInfo* SelectedGift() const;
-  bool hintShown() const { return hint_.shown(); }
-  const std::string& hintText() const { return hintText_; }  // the last hint shown
+  bool hintShown() const { return gifts_->hintShown(); }
+  const std::string& hintText() const { return gifts_->hintText(); }  // the last hint shown
 
  protected:
   TGiftListDialog(ui::Form* owner, HWND ownerWindow, CatalogSource catalog, GiftFilter filter);
@@ -44,14 +43,9 @@ class TGiftListDialog : public ui::Form {
 
  private:
   void FillGifts();
-  void ShowHint(int x, int y);
-  bool DrawItem(HDC dc, int index, const RECT& cell, bool selected);
   CatalogSource source_;
   GiftFilter filter_;
-  std::shared_ptr<const GiftCatalog> catalog_;
-  TGiftPictureList imgLst_;
-  ui::HintWindow hint_;
-  std::string hintText_;
+  std::unique_ptr<TGiftGrid> gifts_;
 };
 
 }  // namespace rk

@@ -37,7 +37,7 @@ TfrmWorldGiftProp::TfrmWorldGiftProp(ui::Form* owner, HWND ownerWindow, CatalogS
   lvGift = Make<IconGrid>(this, "lvGift");
   lvGift->SetBounds(10, 30, 261, 190);
   lvGift->SetSpacing(43, 54);
-  lvGift->SetPictureWidth(TGiftPictureList::kSize);
+  gifts_ = std::make_unique<TGiftGrid>(*lvGift);
   Caption(this, "请确定赠予对象和数量：", 10, 230, 200);
   Caption(this, "赠予用户：", 20, 254, 70);
   lbUserTo = Make<ui::Label>(this, "lbUserTo");
@@ -67,32 +67,23 @@ TfrmWorldGiftProp::TfrmWorldGiftProp(ui::Form* owner, HWND ownerWindow, CatalogS
   cmbNum->editRules().OnKeyPress = [](char16_t& key) {
     if (key != u' ' && key != 8) key = ui::FilterKey(ui::KeyFilter::Digits, key);
   };
-  lvGift->DrawPicture = [this](HDC dc, int picture, int x, int y) {
-    if (imgLst_.Handle()) ImageList_Draw(imgLst_.Handle(), picture, dc, x, y, ILD_TRANSPARENT);
-  };
-  lvGift->OnDrawItem = [this](HDC dc, int index, const RECT& cell, bool selected) {
-    return DrawItem(dc, index, cell, selected);
-  };
-  lvGift->OnHover = [this](int x, int y) { ShowHint(x, y); };
-  lvGift->OnLeave = [this] { hint_.Hide(); };
   btnOK->OnClick = [this] { btnOKClick(); };
   btnCancel->OnClick = [this] { Close(); };
   OnShow = [this](bool) {
     if (lvGift->count() == 0) FillGifts();
   };
-  OnHide = [this] { hint_.Hide(); };
+  OnHide = [this] { gifts_->HideHint(); };
   SetDefaultButton(btnOK);
   SetCancelButton(btnCancel);
   Centre();
 }
 
 void TfrmWorldGiftProp::FillGifts() {
-  lvGift->Clear();  // before the catalogue its items point into may go
-  catalog_ = source_ ? source_() : nullptr;
-  if (!catalog_) return;
-  imgLst_.Build(*catalog_);
-  for (const WorldGiftItem& it : WorldGiftItems(*catalog_))
-    lvGift->AddItem(it.caption, it.picture, reinterpret_cast<std::intptr_t>(it.gift));
+  std::shared_ptr<const GiftCatalog> catalog = source_ ? source_() : nullptr;
+  std::vector<GiftGridItem> items;
+  if (catalog)
+    for (WorldGiftItem& it : WorldGiftItems(*catalog)) items.push_back({std::move(it.caption), it.picture, it.gift});
+  gifts_->Fill(std::move(catalog), items);
   if (lvGift->count() > 0) lvGift->SetSelected(0);
 }
 
@@ -105,37 +96,7 @@ void TfrmWorldGiftProp::SetTarget(std::int32_t userId, const std::string& nick) 
   if (lvGift->count() > 0) lvGift->SetSelected(0);
 }
 
-const GiftInfo* TfrmWorldGiftProp::SelectedGift() const {
-  const int i = lvGift->selected();
-  return i >= 0 ? reinterpret_cast<const GiftInfo*>(lvGift->ItemData(i)) : nullptr;
-}
-
-void TfrmWorldGiftProp::ShowHint(int x, int y) {
-  const int i = lvGift->ItemAt(x, y);
-  if (i < 0) {
-    hint_.Hide();
-    return;
-  }
-  POINT p{x, y};
-  ClientToScreen(lvGift->hwnd(), &p);
-  hintText_ = GiftListHint(*reinterpret_cast<const GiftInfo*>(lvGift->ItemData(i)));
-  hint_.ShowAt(p.x, p.y + win::CursorHeight(), hintText_);
-}
-
-bool TfrmWorldGiftProp::DrawItem(HDC dc, int index, const RECT& cell, bool selected) {
-  if (!selected) return false;
-  HBRUSH b = CreateSolidBrush(16310705);
-  FillRect(dc, &cell, b);
-  DeleteObject(b);
-  const int picture = lvGift->Picture(index);
-  if (picture >= 0 && imgLst_.Handle()) ImageList_Draw(imgLst_.Handle(), picture, dc, cell.left + 8, cell.top + 2, ILD_TRANSPARENT);
-  RECT text{cell.left + 2, cell.top + 2 + TGiftPictureList::kSize + 4, cell.right - 1, cell.bottom - 2};
-  SetBkMode(dc, TRANSPARENT);
-  ::SetTextColor(dc, lvGift->textColor());
-  std::wstring w = ui::Wide(lvGift->Caption(index));
-  DrawTextW(dc, w.c_str(), -1, &text, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
-  return true;
-}
+const GiftInfo* TfrmWorldGiftProp::SelectedGift() const { return gifts_->SelectedGift(); }
 
 void TfrmWorldGiftProp::btnOKClick() {
   if (!OnSend) return;

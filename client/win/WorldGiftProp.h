@@ -8,14 +8,13 @@
 #include <string>
 
 #include "client/GiftInfoManager.h"
-#include "client/win/GiftPictureList.h"
+#include "client/win/GiftGrid.h"
 #include "client/win/IconGrid.h"
 #include "ui/win/Button.h"
 #include "ui/win/CheckBox.h"
 #include "ui/win/ComboBox.h"
 #include "ui/win/Edit.h"
 #include "ui/win/Form.h"
-#include "ui/win/HintWindow.h"
 #include "ui/win/Label.h"
 
 namespace rk {
@@ -42,20 +41,15 @@ class TfrmWorldGiftProp : public ui::Form {
   void SetTarget(std::int32_t userId, const std::string& nick);
   std::int32_t target() const { return target_; }
   const GiftInfo* SelectedGift() const;
-  bool hintShown() const { return hint_.shown(); }
-  const std::string& hintText() const { return hintText_; }  // the last hint shown
+  bool hintShown() const { return gifts_->hintShown(); }
+  const std::string& hintText() const { return gifts_->hintText(); }  // the last hint shown
 
   void btnOKClick();
 
  private:
   void FillGifts();
-  void ShowHint(int x, int y);
-  bool DrawItem(HDC dc, int index, const RECT& cell, bool selected);
   CatalogSource source_;
-  std::shared_ptr<const GiftCatalog> catalog_;
-  TGiftPictureList imgLst_;
-  ui::HintWindow hint_;
-  std::string hintText_;
+  std::unique_ptr<TGiftGrid> gifts_;
   std::int32_t target_ = 0;
 };
 

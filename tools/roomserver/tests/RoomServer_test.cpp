@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -295,6 +296,56 @@ TEST_F(RoomServerTest, GiftsCostTheirPriceGiveByKindAndReachGroups) {
   EXPECT_EQ(seven.engine->GetSession()->points, 313);
   EXPECT_EQ(Control("GIFT 9003 7 12 1"), "ERR short of gold");
   EXPECT_THAT(Control("GIFT 9003 9003 12 1"), StartsWith("ERR"));
+}
+
+// Group targets: one delivery per member of the group in the sender's room (never the sender),
+// while the gold lasts, then the broadcast; a world gift is told in every room.
+TEST_F(RoomServerTest, GroupTargetsReachTheirMembersAndWorldGiftsEveryRoom) {
+  RoomOptions o;
+  o.residents = true;
+  Start(std::move(o));
+  Member& owner = Enter(100, 50);
+  Member& seven = Enter(100, 7);
+  Member& away = Enter(200, 8, "芝麻");
+  Later();
+  const std::vector<std::int32_t> host = {9001}, admins = {9001, 9002}, vips = {9001, 9002, 9003, 9005},
+                                  registered = {7, 9001, 9002, 9003, 9004, 9005};
+  const struct {
+    std::int32_t target;
+    const std::vector<std::int32_t>& receivers;
+  } cases[] = {{-2, host}, {-3, admins}, {-4, vips}, {-5, registered}};
+  for (const auto& c : cases) {
+    const std::size_t before = owner.view.CallsOf("OnGiftRecord").size();
+    const std::size_t horns = seven.view.Count("OnHornText");
+    const std::int32_t gold = owner.engine->GetSession()->gold;
+    owner.engine->SendGift(c.target, 12, 2, "", 0);
+    pipe->Pump();
+    std::vector<std::int32_t> got;
+    const auto calls = owner.view.CallsOf("OnGiftRecord");
+    for (std::size_t i = before; i < calls.size(); ++i) got.push_back(calls[i].Int(1));
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, c.receivers) << c.target;
+    EXPECT_EQ(owner.engine->GetSession()->gold, gold - 20 * static_cast<std::int32_t>(c.receivers.size())) << c.target;
+    EXPECT_EQ(seven.view.Count("OnHornText"), horns + 1) << c.target;  // the broadcast
+  }
+  EXPECT_EQ(away.view.Count("OnGiftRecord"), 0u);  // another room's users are no members
+
+  // Seven's 25 gold pay for two of the six others at 10 gold: those two, then the broadcast.
+  seven.engine->SendGift(-5, 12, 1, "", 0);
+  pipe->Pump();
+  std::size_t delivered = 0;
+  for (const auto& c : seven.view.CallsOf("OnGiftRecord")) delivered += c.Int(0) == 7;
+  EXPECT_EQ(delivered, 2u);
+  EXPECT_EQ(seven.engine->GetSession()->gold, 5);
+  seven.engine->SendGift(-5, 12, 1, "", 0);  // none at all: short of gold
+  pipe->Pump();
+  EXPECT_THAT(seven.view.ChatTexts().back(), HasSubstr("余额不足"));
+
+  const std::size_t tips = away.view.Count("OnRollingTip");
+  owner.engine->SendGift(7, 12, 1, "", 1);
+  pipe->Pump();
+  EXPECT_EQ(away.view.Count("OnRollingTip"), tips + 1);
+  EXPECT_THAT(Control("LIST"), HasSubstr("send_gift user=50 to=7 gift=12 count=1 world=1"));
 }
 
 TEST_F(RoomServerTest, SealsHornsNoticesSettingsAndTheRestAnswer) {
