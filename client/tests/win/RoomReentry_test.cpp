@@ -1,6 +1,6 @@
 // The room window against engines that report at awkward moments, under Wine: a kick while one of
-// the room's own boxes is open, the room's entry while the creation hint's expiry box is open, keys
-// and right-clicks routed to the panes inside the system's message box; and on the room tests' own
+// the room's own boxes is open, the room's entry while the creation hint's expiry box is open, a
+// right-click and Ctrl+A routed to a pane inside the system's message box; and on the room tests' own
 // room server: a room with a password (the right one enters, a wrong one is refused), and the
 // engine's watchdog dropping a silent server, after which the room reconnects (slow: run by the
 // CTest entry client_win_watchdog).
@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -172,35 +173,65 @@ TEST_F(RoomReentryTest, TheHintsExpiryBoxRacingTheEntryKeepsAnEnteredRoomAndClos
   EXPECT_TRUE(IsWindowEnabled(hall->hwnd()));
 }
 
-// Inside the system's own message box loop the room's pre-dispatch hook still routes a right-click
-// on a chat pane to that pane, which opens its menu.
+// Inside the system's own message box loop the room's pre-dispatch hook still routes to the panes: a
+// right-click on a chat pane opens that pane's menu, Ctrl+A there selects the pane's text.
 struct BoxScript {
   HWND pane = nullptr;
-  bool posted = false, menu = false;
+  int step = 0;
+  bool menu = false;
+  std::function<bool()> selected;
   DWORD started = 0;
 };
 BoxScript* gScript = nullptr;
 
-void CALLBACK BoxTimer(HWND, UINT, UINT_PTR id, DWORD) {
-  BoxScript& s = *gScript;
-  if (!s.posted) {
-    PostMessageW(s.pane, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
-    PostMessageW(s.pane, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
-    s.posted = true;
-    return;
-  }
-  if (!s.menu && GetTickCount() - s.started < 5000) return;
-  KillTimer(nullptr, id);
-  if (HWND box = FindWindowW(L"#32770", L"路由测试")) PostMessageW(box, WM_COMMAND, IDOK, 0);
+// Counts the key-downs and right-button presses that reach the pane's own window procedure: those
+// the room's hook handles never do.
+WNDPROC gPaneProc = nullptr;
+int gDispatched = 0;
+LRESULT CALLBACK CountingPaneProc(HWND h, UINT m, WPARAM w, LPARAM l) {
+  if (m == WM_KEYDOWN || m == WM_RBUTTONDOWN) ++gDispatched;
+  return CallWindowProcW(gPaneProc, h, m, w, l);
 }
 
-TEST_F(RoomReentryTest, ARightClickOnAPaneIsRoutedToItInsideTheSystemsMessageBox) {
+void SetControlKey(bool down) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_CONTROL] = down ? 0x80 : 0;
+  SetKeyboardState(keys);
+}
+
+void CALLBACK BoxTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  BoxScript& s = *gScript;
+  const bool late = GetTickCount() - s.started > 5000;
+  if (s.step == 0) {
+    PostMessageW(s.pane, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(20, 20));
+    PostMessageW(s.pane, WM_RBUTTONUP, 0, MAKELPARAM(20, 20));
+    s.step = 1;
+    return;
+  }
+  if (s.step == 1 && (s.menu || late)) {
+    SetControlKey(true);  // as if the user held Ctrl
+    PostMessageW(s.pane, WM_KEYDOWN, 'A', 1);
+    s.step = 2;
+    return;
+  }
+  if (s.step == 2 && (s.selected() || late)) {
+    SetControlKey(false);
+    KillTimer(nullptr, id);
+    if (HWND box = FindWindowW(L"#32770", L"路由测试")) PostMessageW(box, WM_COMMAND, IDOK, 0);
+  }
+}
+
+TEST_F(RoomReentryTest, ARightClickAndCtrlAOnAPaneAreRoutedToItInsideTheSystemsMessageBox) {
   TfrmRoom* room = Make();
   ASSERT_TRUE(room->visible());
   room->hcvPublic->AddMessage("<FONT class=\"nickrgb\">一行字</FONT><BR>");
+  html::HtmlDocument& page = room->hcvPublic->view().document();
+  ASSERT_TRUE(page.SelectedText().empty());
   BoxScript script;
   script.pane = room->hcvPublic->view().hwnd();
   script.started = GetTickCount();
+  script.selected = [&] { return !page.SelectedText().empty(); };
   gScript = &script;
   int menus = 0;
   room->hcvPublic->ShowMenu = [&](ui::PopupMenu& menu, POINT) {
@@ -208,11 +239,18 @@ TEST_F(RoomReentryTest, ARightClickOnAPaneIsRoutedToItInsideTheSystemsMessageBox
     script.menu = true;
     EXPECT_EQ(&menu, &room->hcvPublic->GeneralMenu);
   };
+  gDispatched = 0;
+  gPaneProc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(script.pane, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CountingPaneProc)));
   const UINT_PTR timer = SetTimer(nullptr, 0, 30, BoxTimer);
   ASSERT_NE(timer, 0u);
   MessageBoxW(room->hwnd(), L"路由", L"路由测试", MB_OK);
+  SetWindowLongPtrW(script.pane, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(gPaneProc));
   gScript = nullptr;
+  SetControlKey(false);
   EXPECT_EQ(menus, 1);
+  EXPECT_NE(page.SelectedText().find("一行字"), std::string::npos);
+  EXPECT_EQ(gDispatched, 0);  // both handled by the room's hook, inside the box's loop
   room->Close();
   ASSERT_TRUE(test::PumpUntil([&] { return !app.IsLive(room); }));
 }
