@@ -43,7 +43,9 @@ bool PageHas(THtmlChatView& view, const std::string& text) {
 struct Engines : IRoomEngineFactory {
   std::vector<std::unique_ptr<testing::FakeClientEngine>> made;
   bool enterAtOnce = true;  // EnterRoom reports the entry inside the call
+  bool fail = false;        // no engine can be made
   IClientEngine* CreateEngine() override {
+    if (fail) return nullptr;
     made.push_back(std::make_unique<testing::FakeClientEngine>());
     testing::FakeClientEngine& e = *made.back();
     e.session.ownId = 50;
@@ -125,6 +127,70 @@ TEST_F(RoomReentryTest, AKickDuringABoxOfTheRoomClosesTheWindowOnlyAfterTheBox) 
   ASSERT_TRUE(test::PumpUntil([&] { return !app.IsLive(room); }));
   EXPECT_EQ(engine.Count("LeaveRoom"), 1);
   EXPECT_EQ(answers.log.size(), 2u);
+}
+
+// A refusal reported inside SetRoomParams (the engine answers within EnterRoom): its box comes after
+// the call has returned, over the hall, and the window closes once.
+TEST_F(RoomReentryTest, ALoginRefusedInsideSetRoomParamsIsShownAfterTheCallAndClosesOnce) {
+  engines.enterAtOnce = false;
+  auto* room = new TfrmRoom(*hall, env);
+  ASSERT_TRUE(room->created());
+  int closed = 0;
+  room->OnRoomClosed = [&](THallRoomWindow&) { ++closed; };
+  testing::FakeClientEngine& engine = *engines.made[0];
+  engine.onEnterRoom = [&engine] {
+    if (IClientViewSink* s = engine.Sink()) {
+      s->OnLoginFailed("房间密码错误");
+      s->OnLoginFailed("房间密码错误");  // a second report changes nothing
+    }
+  };
+  room->AddServer(kLoopback);
+  room->SetRoomParams({kRoomId, 50, "x", "md5", 9000, 0});
+  EXPECT_TRUE(answers.log.empty());  // nothing modal inside the engine's call
+  ASSERT_TRUE(test::PumpUntil([&] { return !app.IsLive(room); }));
+  EXPECT_EQ(answers.log, std::vector<std::string>{"MessageBox|登录失败|房间密码错误"});
+  EXPECT_EQ(closed, 1);
+  EXPECT_EQ(engine.Count("LeaveRoom"), 1);  // the close's one (an engine without a session ignores it)
+  EXPECT_EQ(engine.refs, 0);
+}
+
+// Closed while reconnecting, twice: the timer stops, the bound engine leaves once, the hall hears of
+// it once, and no login follows; a factory that fails on the reconnect ends the room with one box.
+TEST_F(RoomReentryTest, CloseWhileReconnectingAndAFactoryThatFailsOnTheReconnect) {
+  TfrmRoom* room = Make();
+  ASSERT_TRUE(room->visible());
+  int closed = 0;
+  room->OnRoomClosed = [&](THallRoomWindow&) { ++closed; };
+  room->SetReconnectInterval(30);
+  engines.enterAtOnce = false;  // the reconnect does not get in
+  engines.made[0]->Sink()->OnDisconnected("与服务器连接已断开，稍后将自动重连...", 1);
+  ASSERT_TRUE(test::PumpUntil([&] { return engines.made.size() == 2 && room->tmrReConnect.enabled(); }));
+  testing::FakeClientEngine& second = *engines.made[1];
+  ASSERT_TRUE(test::PumpUntil([&] { return second.Count("EnterRoom") >= 1; }));
+  room->Close();
+  room->Close();
+  EXPECT_FALSE(room->tmrReConnect.enabled());
+  EXPECT_EQ(second.Count("LeaveRoom"), 1);
+  EXPECT_EQ(closed, 1);
+  const int logins = second.Count("EnterRoom");
+  ASSERT_TRUE(test::PumpUntil([&] { return !app.IsLive(room); }));
+  test::PumpFor(100);  // more than three intervals
+  EXPECT_EQ(second.Count("EnterRoom"), logins);
+  EXPECT_EQ(second.refs, 0);
+  EXPECT_TRUE(answers.log.empty());
+
+  engines.enterAtOnce = true;
+  TfrmRoom* other = Make();
+  ASSERT_TRUE(other->visible());
+  engines.fail = true;
+  engines.made.back()->Sink()->OnDisconnected("与服务器连接已断开，稍后将自动重连...", 1);
+  ASSERT_TRUE(test::PumpUntil([&] { return !app.IsLive(other); }));
+  EXPECT_EQ(answers.log, std::vector<std::string>{"MessageBox|提示|与服务器连接失败！"});
+  EXPECT_FALSE(engines.made.back()->Sink());  // the lost engine was detached
+  // No engine at all: the window is not created.
+  auto* none = new TfrmRoom(*hall, env);
+  EXPECT_FALSE(none->created());
+  ui::Form::Free(none);
 }
 
 // The creation hint's 15 s run out while the entry is on its way: the entry that arrives during the
