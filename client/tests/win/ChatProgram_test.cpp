@@ -26,6 +26,7 @@
 #include "ui/win/Answers.h"
 #include "ui/win/Application.h"
 #include "ui/win/Form.h"
+#include "ui/win/Snapshot.h"
 
 namespace rk {
 namespace {
@@ -106,6 +107,7 @@ TEST(ChatProgramFolder, ThePickerTheFiltersTheRepliesAndTheFontComeFromTheFolder
   picker->ShowAt({100, 100});
   app.ProcessMessages();
   SendMessageW(first.pbImgs->hwnd(), WM_MOUSEMOVE, 0, MAKELPARAM(4 * 30 + 15, 15));  // face 5
+  EXPECT_TRUE(ui::SnapshotWindow(*picker, "chat-program-picker"));
   SendMessageW(first.pbImgs->hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
   app.ProcessMessages();
   frame->hceChat->InsertHtml("你真笨蛋");
