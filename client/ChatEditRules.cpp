@@ -37,7 +37,9 @@ std::string SafeFontName(std::string_view name) {
     std::size_t n = GbkCharSize(name, i);
     if (n == 1) {
       unsigned char c = static_cast<unsigned char>(name[i]);
-      bool drop = c < 0x20 || c == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == ';' ||
+      // A byte that starts no character goes too: left in, it could pair with the next one kept
+      // and free a trail byte such as '\\'.
+      bool drop = c < 0x20 || c >= 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' || c == ';' ||
                   c == '\\' || c == '&';
       if (!drop) out += name[i];
     } else {

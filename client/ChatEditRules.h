@@ -18,7 +18,7 @@ inline const char* LimitText() { return "您输入的字数超过最大字符限
 
 // The font style text: "font:" [bold ] [italic ] size "pt " name "; color=" #rrggbb
 // ["; text-decoration:underline"]. The name loses ASCII quotes, angle brackets, ';', '\', '&' and
-// control characters (never a trail byte) and is cut to 31 bytes.
+// control characters (never a trail byte) and bytes that start no character, and is cut to 31 bytes.
 std::string ChatFontStyle(bool bold, bool italic, bool underline, std::string_view name, std::uint32_t color,
                           std::int32_t size);
 std::string SafeFontName(std::string_view name);

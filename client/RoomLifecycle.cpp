@@ -187,8 +187,9 @@ void TRoomLifecycle::HintExpired() {
   host_.Post([this, alive] {
     if (alive.expired()) return;
     host_.ShowMessage("与服务器连接失败！", "提示", true, true);
+    if (alive.expired()) return;  // the window went while its box was open
     host_.HideHint();
-    if (!alive.expired() && !everEntered_) Close();
+    if (!everEntered_) Close();
   });
 }
 

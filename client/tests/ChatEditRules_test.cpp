@@ -33,6 +33,10 @@ TEST(ChatEditRules, FontStyleTexts) {
   EXPECT_EQ(BodyColourText(0x123456), "#563412");
   EXPECT_EQ(SafeFontName("a\"b'c<d>e;f\\g&h\x01i"), "abcdefghi");
   EXPECT_EQ(SafeFontName("\xC8\x5C" "x"), "\xC8\x5C" "x");  // a trail byte 0x5C stays with its character
+  // A lone lead byte is dropped: once the control character after it went, it would take the lead
+  // byte of the next character and leave that character's trail '\' on its own.
+  EXPECT_EQ(SafeFontName("\xFB\x08\x8C\x8F\xFB\x5C"), "\x8C\x8F\xFB\x5C");
+  EXPECT_EQ(SafeFontName("a\x80\xFF\xB0"), "a");
   EXPECT_EQ(SafeFontName(std::string(30, 'f') + "宋"), std::string(30, 'f'));
   EXPECT_EQ(ChatSendText("font:10pt 宋体; color:#000000", "abc\\e105"),
             "<FONT STYLE=\"font:10pt 宋体; color:#000000\">abc\\e105</FONT>");

@@ -195,6 +195,17 @@ TEST_F(LifecycleTest, TheHintRacingEntry) {
   EXPECT_TRUE(late.Closing());
 }
 
+TEST_F(LifecycleTest, TheHintsBoxOutlivingItsRoom) {
+  room->SetWatched(true);
+  Enter();
+  room->HintExpired();
+  host.duringBox = [this] { room.reset(); };  // the window is deleted while the box is open
+  host.Pump();
+  EXPECT_EQ(host.Count("box 提示 与服务器连接失败！ hall"), 1);
+  EXPECT_EQ(host.Count("hint hide"), 0);
+  EXPECT_EQ(host.Count("release"), 0);
+}
+
 TEST(RoomPlacement, CentredOnWideScreensElseTheWorkArea) {
   WindowBox work{0, 0, 1024, 738};
   WindowBox b = PlaceRoomWindow(work, 1024, 1016, 754);

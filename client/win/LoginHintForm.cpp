@@ -70,9 +70,10 @@ ui::Form* TfrmLoginHint::watchedRoom() const {
 void TfrmLoginHint::tmrTimeOverTimer() {
   tmrTimeOver.SetEnabled(false);
   if (ui::Form* room = watchedRoom()) {
-    room_ = nullptr;
+    room_ = nullptr;  // the room is let go before the box
     ui::Answers().MessageBox(hall_.hwnd(), "与服务器连接失败！", "提示", MB_ICONERROR, MB_OK);
-    if (ui::Application::Instance()->IsLive(room)) room->Close();
+    // A room window shows once it has entered: one that entered while the box was open stays.
+    if (ui::Application::Instance()->IsLive(room) && !room->visible()) room->Close();
   }
   Hide();
 }

@@ -1,6 +1,6 @@
 // The room creation hint: a borderless window over the hall while a new room connects. It disables
 // the hall while shown and watches the new room for 15 s; a room that has not entered by then gets
-// "与服务器连接失败！" and is closed.
+// "与服务器连接失败！" and is closed (one that enters while that box is open stays).
 #pragma once
 #include <string>
 

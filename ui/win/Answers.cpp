@@ -11,7 +11,19 @@
 #include "ui/win/Form.h"
 
 namespace rk::ui {
+
 namespace {
+// A box is open for the length of the scope (see Application::PostAfterBoxes).
+struct BoxScope {
+  BoxScope() {
+    if (Application* app = Application::Instance()) app->EnterBox();
+  }
+  ~BoxScope() {
+    if (Application* app = Application::Instance()) app->LeaveBox();
+  }
+  BoxScope(const BoxScope&) = delete;
+  BoxScope& operator=(const BoxScope&) = delete;
+};
 
 IAnswers* g_answers = nullptr;
 
@@ -31,11 +43,13 @@ IAnswers* SetAnswers(IAnswers* answers) {
 int SystemAnswers::MessageBox(HWND owner, const std::string& text, const std::string& caption, UINT icon, UINT buttons,
                               int defaultButton) {
   UINT def = defaultButton == 1 ? MB_DEFBUTTON2 : defaultButton == 2 ? MB_DEFBUTTON3 : MB_DEFBUTTON1;
+  BoxScope open;
   return MessageBoxW(owner, Wide(text).c_str(), Wide(caption).c_str(), icon | buttons | def);
 }
 
 bool SystemAnswers::InputBox(HWND owner, const std::string& caption, const std::string& prompt, std::string& value,
                              bool masked) {
+  BoxScope open;
   Form box(nullptr, owner);
   box.SetCaption(caption);
   box.SetBorderIcons(false, true);
@@ -63,6 +77,7 @@ bool SystemAnswers::InputBox(HWND owner, const std::string& caption, const std::
 }
 
 bool SystemAnswers::ChooseColor(HWND owner, COLORREF& color) {
+  BoxScope open;
   static COLORREF custom[16] = {};
   CHOOSECOLORW c{sizeof c};
   c.hwndOwner = owner;
@@ -75,6 +90,7 @@ bool SystemAnswers::ChooseColor(HWND owner, COLORREF& color) {
 }
 
 bool SystemAnswers::ChooseFont(HWND owner, FontText& font) {
+  BoxScope open;
   LOGFONTW lf{};
   HDC dc = GetDC(nullptr);
   lf.lfHeight = -MulDiv(font.size, GetDeviceCaps(dc, LOGPIXELSY), 72);
@@ -120,6 +136,7 @@ bool SystemAnswers::StartProgram(const std::string& path, const std::string& arg
 }
 
 AnswerRecorder::Answer AnswerRecorder::Next(const std::string& call) {
+  BoxScope open;  // as a box of the system's would be, also while Pump waits
   log.push_back(call);
   if (Pump) Pump(call);
   if (script.empty()) return Answer{};

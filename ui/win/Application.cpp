@@ -117,6 +117,19 @@ void Application::Post(const void* token, std::function<void()> fn) {
   if (!postPending_ && postWindow_) postPending_ = PostMessageW(postWindow_, kPostMessage, 0, 0) != 0;
 }
 
+void Application::LeaveBox() {
+  if (boxDepth_ > 0 && --boxDepth_ == 0) {
+    std::vector<std::pair<const void*, std::function<void()>>> waiting;
+    waiting.swap(afterBoxes_);
+    for (auto& [token, fn] : waiting) Post(token, std::move(fn));
+  }
+}
+
+void Application::PostAfterBoxes(const void* token, std::function<void()> fn) {
+  if (boxDepth_ > 0) afterBoxes_.emplace_back(token, std::move(fn));
+  else Post(token, std::move(fn));
+}
+
 void Application::DrainPosts() {
   // The posts waiting now, taken one at a time; posts made meanwhile wait for the next pass. While
   // one runs, the rest stay announced, so that a post that pumps messages itself (waiting for

@@ -49,6 +49,14 @@ class Application {
   // none) has been deleted, and when the application is gone.
   void Post(const void* token, std::function<void()> fn);
 
+  // The boxes of the answers seam (message, input, colour and font boxes) count while open. A
+  // deletion posted through PostAfterBoxes waits for the last box to return: a form is never deleted
+  // inside a box, while the code that opened it is still running (main thread only).
+  void EnterBox() { ++boxDepth_; }
+  void LeaveBox();
+  bool InBox() const { return boxDepth_ > 0; }
+  void PostAfterBoxes(const void* token, std::function<void()> fn);
+
   const std::vector<Form*>& Forms() const { return forms_; }
   template <class T>
   std::vector<T*> FormsOf() const {
@@ -92,6 +100,8 @@ class Application {
   std::mutex postLock_;
   std::deque<std::pair<const void*, std::function<void()>>> posts_;
   bool postPending_ = false;
+  int boxDepth_ = 0;
+  std::vector<std::pair<const void*, std::function<void()>>> afterBoxes_;
   std::unordered_map<std::string, HFONT> fonts_;
   std::unique_ptr<HintWindow> hint_;
   HWND hintOwner_ = nullptr;  // the window whose control's hint shows

@@ -170,7 +170,7 @@ void Form::Release() {
     releaseAfterModal_ = true;
     return;
   }
-  if (auto* app = Application::Instance()) app->Post(this, [this] { Free(this); });
+  if (auto* app = Application::Instance()) app->PostAfterBoxes(this, [this] { Free(this); });
 }
 
 void Form::BeginMoveDrag() {
@@ -205,7 +205,7 @@ int Form::ShowModal() {
   const int result = ModalReturn(ModalResult);
   if (releaseAfterModal_) {
     releaseAfterModal_ = false;
-    if (app) app->Post(this, [this] { Free(this); });
+    if (app) app->PostAfterBoxes(this, [this] { Free(this); });
   }
   return result;
 }

@@ -187,6 +187,35 @@ TEST_F(FormsTest, ReleaseInsideAHandlerDeletesAfterTheMessage) {
   EXPECT_TRUE(destroyed);
 }
 
+// A form released while a box is open (a post run by the box's own loop) is deleted only after the
+// box has returned, since the code that opened it may still be running on that form.
+TEST_F(FormsTest, ReleaseWhileABoxIsOpenDeletesAfterTheBox) {
+  Form* form = new Form;
+  form->Show();
+  bool destroyed = false, destroyedInBox = true, released = false;
+  form->OnDestroy = [&] { destroyed = true; };
+  Timer timer(20);
+  timer.OnTimer = [&] {
+    if (!released) {
+      released = true;
+      app.Post(nullptr, [&] { form->Release(); });
+      return;
+    }
+    if (HWND box = FindBox()) {
+      destroyedInBox = destroyed;
+      PostMessageW(box, WM_COMMAND, IDOK, 0);
+      timer.SetEnabled(false);
+    }
+  };
+  timer.SetEnabled(true);
+  EXPECT_FALSE(app.InBox());
+  Answers().MessageBox(form->hwnd(), "释放", "释放", MB_ICONINFORMATION, MB_OK);
+  EXPECT_TRUE(released);
+  EXPECT_FALSE(destroyedInBox);
+  EXPECT_FALSE(app.InBox());
+  ASSERT_TRUE(PumpUntil(app, [&] { return destroyed; }));
+}
+
 TEST_F(FormsTest, OwnerDeletesOwnedFormsNewestFirstAndFormsOfFilters) {
   struct Child : Form {
     using Form::Form;
