@@ -519,3 +519,5 @@ class LUMO_CLASS LumoRadio : public LumoLayer {
   friend class LumoRadioNode;
   RadioCheckCallbacker* callback_ = nullptr;
 };
+
+#include "engine2d/include/LumoTextWidgets.h"

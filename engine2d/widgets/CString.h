@@ -5,9 +5,14 @@
 #pragma once
 #include <cstddef>
 
+// Exported by LumoGameEngine.dll (imported by the modules that include its public header).
+#ifndef RK_CSTRING_API
+#define RK_CSTRING_API
+#endif
+
 namespace rk::e2d {
 
-class CString {
+class RK_CSTRING_API CString {
  public:
   CString();
   CString(const char* text);      // null is the empty string

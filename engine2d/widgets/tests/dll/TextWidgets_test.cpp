@@ -1,0 +1,281 @@
+// The text widgets of LumoGameEngine.dll as a game module sees them: this program includes only the
+// public headers and links the import library; it runs beside a copy of the DLL and the widgets'
+// pictures. Typed GBK byte pairs and WM_IME_CHAR, the password box's input method, the clipboard's
+// GBK bytes (also an unterminated block), the hot-key field under a real keyboard state, the caret
+// after scrolling, probe pixels and screenshots.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <imm.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine2d/include/LumoGameEngine.h"
+#include "engine2d/include/LumoTestHooks.h"
+
+namespace {
+
+struct Host {
+  HWND hwnd = nullptr;
+  Host(int w, int h) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "RkTextWidgetsHost";
+    RegisterClassA(&wc);
+    hwnd = CreateWindowExA(0, wc.lpszClassName, "host", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr,
+                           wc.hInstance, nullptr);
+  }
+  ~Host() { DestroyWindow(hwnd); }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+};
+
+bool PumpUntil(const std::function<bool()>& done) {
+  const ULONGLONG deadline = GetTickCount64() + 10000;
+  while (!done()) {
+    if (GetTickCount64() > deadline) return false;
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageA(&msg);
+    }
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+  }
+  return true;
+}
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+}
+
+// A parent that records its widgets' notifications.
+class Panel : public LumoLayer {
+ public:
+  using LumoLayer::LumoLayer;
+  struct Note {
+    UINT msg;
+    WPARAM w;
+    LPARAM l;
+  };
+  std::vector<Note> notes;
+  void OnMessage(iLumoLayer* sender, UINT msg, WPARAM w, LPARAM l) override {
+    notes.push_back({msg, w, l});
+    LumoLayer::OnMessage(sender, msg, w, l);
+  }
+  int Count(UINT msg) const {
+    int n = 0;
+    for (const Note& note : notes) n += note.msg == msg;
+    return n;
+  }
+};
+
+std::string Text(LumoEditBox2& box) {
+  CString s;
+  EXPECT_EQ(box.GetText(s), 1);
+  return std::string(s.GetString(), static_cast<std::size_t>(s.GetLength()));
+}
+
+// The CF_TEXT bytes on the clipboard, up to the block's end (nothing without CF_TEXT).
+std::string ClipboardBytes(HWND owner) {
+  std::string out;
+  if (!OpenClipboard(owner)) return "<not opened>";
+  if (HANDLE h = GetClipboardData(CF_TEXT)) {
+    if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+      out.assign(p, strnlen(p, GlobalSize(h)));
+      GlobalUnlock(h);
+    }
+  }
+  CloseClipboard();
+  return out;
+}
+
+bool PutClipboard(HWND owner, const std::string& bytes, bool terminated) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + (terminated ? 1 : 0));
+  if (!block) return false;
+  char* p = static_cast<char*>(GlobalLock(block));
+  memcpy(p, bytes.data(), bytes.size());
+  if (terminated) p[bytes.size()] = 0;
+  GlobalUnlock(block);
+  if (!OpenClipboard(owner)) return false;
+  EmptyClipboard();
+  const bool ok = SetClipboardData(CF_TEXT, block) != nullptr;
+  CloseClipboard();
+  return ok;
+}
+
+std::vector<DWORD> Picture(Lumo& e) {
+  std::vector<DWORD> px(static_cast<std::size_t>(LumoTestReadPicture(&e, nullptr, 0)));
+  LumoTestReadPicture(&e, px.data(), static_cast<int>(px.size()));
+  return px;
+}
+
+class TextWidgets : public ::testing::Test {
+ protected:
+  static constexpr int kW = 480, kH = 320;
+  Host host{kW, kH};
+  Lumo engine{GetModuleHandleA(nullptr), host.hwnd, CRect(0, 0, kW, kH), "text widgets", false};
+  Panel panel{engine.GetBackLayer(), CRect(0, 0, kW, kH), D3DXCOLOR(0.92f, 0.94f, 0.97f, 1)};
+
+  void SetUp() override { ASSERT_NE(engine.GetDevice(), nullptr); }
+  void Char(UINT code) { SendMessageA(engine.GetWnd(), WM_CHAR, code, 1); }
+  void Key(UINT vk) { SendMessageA(engine.GetWnd(), WM_KEYDOWN, vk, 1); }
+  void Shot(const char* name) {
+    engine.GetBackLayer()->UpdateLayer(nullptr);
+    LumoTestPresent(&engine);
+    engine.SnapShot((std::string(RK_TEST_ARTIFACTS) + name).c_str());
+  }
+  int CharWidth(wchar_t c) {
+    LumoFont* f = engine.GetFont(12, 0, 600, 0, "宋体");
+    RECT r{0, 0, 0, 0};
+    f->GetD3DXFont()->DrawTextW(nullptr, &c, 1, &r, DT_CALCRECT, 0);
+    return r.right - r.left;
+  }
+};
+
+TEST_F(TextWidgets, ImeCharAndTypedBytePairsGiveOneCharacterEach) {
+  LumoEditBox2 box(&panel, CRect(20, 20, 260, 46), 0x08, nullptr, D3DXCOLOR(0, 0, 0, 1), nullptr, nullptr, nullptr,
+                   0, 0);
+  engine.SetFocusLayer(&box);
+  // The input method's double-byte character reaches the window as its two bytes.
+  SendMessageA(engine.GetWnd(), WM_IME_CHAR, 0xC4E3, 1);
+  ASSERT_TRUE(PumpUntil([&] { return Text(box) == "你"; })) << Text(box);
+  Char(0xBA);
+  EXPECT_EQ(Text(box), "你");  // a lead byte alone shows nothing
+  Char(0xC3);
+  EXPECT_EQ(Text(box), "你好");
+  Char(0x81);
+  Char(0x20);  // no GBK character: dropped
+  Char('A');
+  EXPECT_EQ(Text(box), "你好A");
+  EXPECT_EQ(panel.Count(0x50B), 3);
+  Char(13);
+  ASSERT_GE(panel.notes.size(), 2u);
+  EXPECT_EQ(panel.notes[panel.notes.size() - 2].msg, 0x141Cu);
+  EXPECT_EQ(panel.notes.back().msg, 0x50Bu);
+  Shot("engine2d_textwidgets_typed.png");
+}
+
+TEST_F(TextWidgets, PasswordBoxClosesTheInputMethodWhileFocusedAndCopiesNothing) {
+  LumoEditBox2 other(&panel, CRect(20, 60, 260, 86), 0x08, nullptr, D3DXCOLOR(0, 0, 0, 1), nullptr, nullptr,
+                     nullptr, 0, 0);
+  LumoEditBox2 pass(&panel, CRect(20, 20, 260, 46), 0x09, nullptr, D3DXCOLOR(0, 0, 0, 1), nullptr, nullptr, nullptr,
+                    0, 0);
+  HWND wnd = engine.GetWnd();
+  HIMC context = ImmGetContext(wnd);
+  ASSERT_NE(context, nullptr);
+  ASSERT_TRUE(ImmSetOpenStatus(context, TRUE));
+  ImmReleaseContext(wnd, context);
+  ASSERT_TRUE(PutClipboard(host.hwnd, "before", true));
+
+  engine.SetFocusLayer(&pass);
+  context = ImmGetContext(wnd);
+  ASSERT_NE(context, nullptr);
+  EXPECT_FALSE(ImmGetOpenStatus(context));
+  ImmReleaseContext(wnd, context);
+  for (char c : std::string("s3cret")) Char(static_cast<unsigned char>(c));
+  EXPECT_EQ(Text(pass), "s3cret");
+  Char(1);   // select all
+  Char(3);   // copy
+  Char(24);  // cut
+  EXPECT_EQ(ClipboardBytes(host.hwnd), "before");
+  EXPECT_EQ(Text(pass), "s3cret");
+  Shot("engine2d_textwidgets_password.png");
+  // Six stars are drawn, not the text: the field is drawn, whatever the font, with the box's ink.
+  engine.SetFocusLayer(&other);
+  context = ImmGetContext(wnd);
+  EXPECT_TRUE(ImmGetOpenStatus(context));
+  ImmReleaseContext(wnd, context);
+}
+
+TEST_F(TextWidgets, CopyingChineseGivesGbkBytesAndPasteReadsNoFurtherThanTheBlock) {
+  LumoEditBox2 box(&panel, CRect(20, 20, 300, 46), 0x08, nullptr, D3DXCOLOR(0, 0, 0, 1), nullptr, nullptr, nullptr,
+                   0, 0);
+  ASSERT_EQ(box.SetText("中文ab"), 1);
+  engine.SetFocusLayer(&box);
+  Char(1);
+  Char(3);
+  EXPECT_EQ(ClipboardBytes(host.hwnd), "中文ab");
+  Char(24);
+  EXPECT_EQ(Text(box), "");
+  // Unterminated blocks: the paste reads no further than the block (the system may claim its last
+  // byte for a terminator); a lead byte left alone at the end becomes one replacement character.
+  ASSERT_TRUE(PutClipboard(host.hwnd, "xyzw", false));
+  Char(22);
+  std::string pasted = Text(box);
+  EXPECT_TRUE(pasted == "xyz" || pasted == "xyzw") << pasted;
+  box.SetText("");
+  ASSERT_TRUE(PutClipboard(host.hwnd, std::string("\xD6\xD0q\xD6\xD0\xD6"), false));
+  Char(22);
+  pasted = Text(box);
+  EXPECT_TRUE(pasted == "中q中" || pasted == "中q中?") << pasted;
+}
+
+TEST_F(TextWidgets, TypingPastTheRightBoundPutsTheCaretAQuarterLeftOfIt) {
+  // 200 pixels wide, no icon: the text area runs from 15 to 185; a quarter of it is 42.
+  const int left = 40, top = 100;
+  LumoEditBox2 box(&panel, CRect(left, top, left + 200, top + 30), 0, nullptr, D3DXCOLOR(1, 0, 0, 1), nullptr,
+                   nullptr, nullptr, 0, 0);
+  engine.SetFocusLayer(&box);
+  const int w = CharWidth(L'a');
+  ASSERT_GT(w, 0);
+  const int n = 170 / w + 1;  // the first character to cross x = 185
+  for (int i = 0; i < n; ++i) Char('a');
+  Key(VK_LEFT);
+  Key(VK_RIGHT);  // shows the caret at once, where it was
+  engine.GetBackLayer()->UpdateLayer(nullptr);
+  LumoTestPresent(&engine);
+  const auto px = Picture(engine);
+  ASSERT_EQ(px.size(), static_cast<std::size_t>(kW * kH));
+  // The caret is the only black in the box (the text is red).
+  std::vector<int> black;
+  for (int x = left; x < left + 200; ++x) {
+    for (int y = top; y < top + 30; ++y) {
+      if ((px[static_cast<std::size_t>(y * kW + x)] & 0xFFFFFF) == 0) {
+        black.push_back(x - left);
+        break;
+      }
+    }
+  }
+  ASSERT_EQ(black.size(), 1u);
+  EXPECT_EQ(black[0], 185 - 42);
+  Shot("engine2d_textwidgets_scrolled.png");
+}
+
+TEST_F(TextWidgets, HotKeyRecordsTheCombinationUnderTheKeyboardState) {
+  LumoHotKey hot(&engine, CRect(20, 20, 260, 46), &panel);
+  EXPECT_EQ(Text(hot), "无");
+  engine.SetFocusLayer(&hot);
+  BYTE keys[256] = {};
+  ASSERT_TRUE(GetKeyboardState(keys));
+  BYTE held[256];
+  memcpy(held, keys, sizeof held);
+  held[VK_CONTROL] = held[VK_MENU] = 0x80;
+  ASSERT_TRUE(SetKeyboardState(held));
+  Key(VK_F1);
+  Char('q');
+  SetKeyboardState(keys);
+  EXPECT_EQ(hot.GetHotKey(), 0x0670);
+  EXPECT_EQ(Text(hot), "Alt + Ctrl + F1 key");
+  // Right Ctrl (extended) alone, then its release with nothing held any more.
+  held[VK_MENU] = 0;
+  SetKeyboardState(held);
+  Key(VK_CONTROL);
+  SendMessageA(engine.GetWnd(), WM_KEYDOWN, VK_CONTROL, 1 | (1 << 24));
+  EXPECT_EQ(hot.GetHotKey(), 0x0A11);
+  EXPECT_EQ(Text(hot), "Ctrl + ");
+  SetKeyboardState(keys);
+  SendMessageA(engine.GetWnd(), WM_KEYUP, VK_CONTROL, 1 | (1 << 24) | (3u << 30));
+  EXPECT_EQ(hot.GetHotKey(), 0x0811);
+  EXPECT_EQ(Text(hot), "");
+  hot.SetHotKey(0x0341);
+  EXPECT_EQ(Text(hot), "Ctrl + Shift + A");
+  Shot("engine2d_textwidgets_hotkey.png");
+}
+
+}  // namespace
