@@ -76,3 +76,31 @@ class LUMO_CLASS LumoHotKey : public LumoEditBox2 {
   WORD GetHotKey();
   void SetHotKey(WORD value);
 };
+
+class LumoTextShowImpl;
+
+// The read-only chat log: coloured text and emoticons ("/:" and 01..60, pictures of
+// ClientShare\Texture\expressions.png) broken into lines at the visible width, each line aligned
+// on its bottom, a vertical scroll bar following the end. The right-click menu copies all (GBK
+// CF_TEXT), clears, or saves the text through the save dialog. Colours are ARGB.
+class LUMO_CLASS LumoTextShow : public LumoLayer {
+ public:
+  LumoTextShow(iLumoLayer* parent, const CRect& rect, const D3DXCOLOR& background);
+  ~LumoTextShow() override;
+  LumoTextShow(const LumoTextShow&) = delete;
+  LumoTextShow& operator=(const LumoTextShow&) = delete;
+
+  void OnDraw() override;
+  void OnMessage(iLumoLayer* sender, UINT msg, WPARAM w, LPARAM l) override;
+  void OnRightClick(UINT keys, POINTS local) override;
+  void OnWheel(UINT keys, short delta, POINTS client) override;
+
+  void AppandMixedText(const wchar_t* text, DWORD colour);
+  void AppandMixedText(const char* text, DWORD colour);
+  void AppandText(const wchar_t* text, DWORD colour);
+  void AppandText(const char* text, DWORD colour);
+  void Clear();
+
+ private:
+  LumoTextShowImpl* impl_;
+};

@@ -7,7 +7,10 @@
 #include <windows.h>
 #include <imm.h>
 
+#include <atomic>
+#include <cstdio>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -115,6 +118,35 @@ std::vector<DWORD> Picture(Lumo& e) {
   return px;
 }
 
+// The process's visible dialog ("#32770"), or null.
+BOOL CALLBACK FindDialogProc(HWND h, LPARAM lp) {
+  DWORD pid = 0;
+  GetWindowThreadProcessId(h, &pid);
+  char cls[32] = {};
+  GetClassNameA(h, cls, sizeof cls);
+  if (pid == GetCurrentProcessId() && IsWindowVisible(h) && std::string(cls) == "#32770") {
+    *reinterpret_cast<HWND*>(lp) = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+HWND FindDialog() {
+  HWND found = nullptr;
+  EnumWindows(FindDialogProc, reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+std::string ReadFile(const std::string& path) {
+  std::string out;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    std::fclose(f);
+  }
+  return out;
+}
+
 class TextWidgets : public ::testing::Test {
  protected:
   static constexpr int kW = 480, kH = 320;
@@ -124,6 +156,11 @@ class TextWidgets : public ::testing::Test {
 
   void SetUp() override { ASSERT_NE(engine.GetDevice(), nullptr); }
   void Char(UINT code) { SendMessageA(engine.GetWnd(), WM_CHAR, code, 1); }
+  void Click(UINT down, UINT up, int x, int y) {
+    SendMessageA(engine.GetWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+    SendMessageA(engine.GetWnd(), down, 0, MAKELPARAM(x, y));
+    SendMessageA(engine.GetWnd(), up, 0, MAKELPARAM(x, y));
+  }
   void Key(UINT vk) { SendMessageA(engine.GetWnd(), WM_KEYDOWN, vk, 1); }
   void Shot(const char* name) {
     engine.GetBackLayer()->UpdateLayer(nullptr);
@@ -276,6 +313,70 @@ TEST_F(TextWidgets, HotKeyRecordsTheCombinationUnderTheKeyboardState) {
   hot.SetHotKey(0x0341);
   EXPECT_EQ(Text(hot), "Ctrl + Shift + A");
   Shot("engine2d_textwidgets_hotkey.png");
+}
+
+TEST_F(TextWidgets, TextShowCopiesAllAndSavesTheJoinedTextThroughTheDialog) {
+  const int left = 20, top = 20;
+  LumoTextShow show(&panel, CRect(left, top, left + 300, top + 200), D3DXCOLOR(1, 1, 1, 1));
+  show.AppandMixedText("你好/:05世界\n第二行/:12", 0xFF000000);
+  show.AppandText(L"wide 文字", 0xFF0000FF);
+  show.AppandMixedText("/:61 stays text", 0xFF008000);
+  const std::string joined = "你好世界第二行wide 文字/:61 stays text";
+  Shot("engine2d_textwidgets_textshow.png");
+  // The emoticons are drawn: saturated face colours inside the log.
+  const auto px = Picture(engine);
+  int faces = 0;
+  for (int y = top; y < top + 200; ++y) {
+    for (int x = left; x < left + 287; ++x) {
+      const DWORD c = px[static_cast<std::size_t>(y * kW + x)];
+      const int r = (c >> 16) & 0xFF, g = (c >> 8) & 0xFF, b = c & 0xFF;
+      faces += std::max({r, g, b}) - std::min({r, g, b}) > 120 && !(r == 0 && g == 0);
+    }
+  }
+  EXPECT_GT(faces, 300);
+
+  // The menu: copy all (5..21), clear (21..37), a separator, save (47..63), popped at the click.
+  const int mx = left + 30, my = top + 40;
+  ASSERT_TRUE(PutClipboard(host.hwnd, "old", true));
+  Click(WM_RBUTTONDOWN, WM_RBUTTONUP, mx, my);
+  Shot("engine2d_textwidgets_textshow_menu.png");
+  Click(WM_LBUTTONDOWN, WM_LBUTTONUP, mx + 20, my + 12);
+  EXPECT_EQ(ClipboardBytes(host.hwnd), joined);
+
+  char temp[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, temp);
+  const std::string file = std::string(temp) + "rk_textshow_saved.txt";
+  DeleteFileA(file.c_str());
+  std::atomic<bool> answered{false};
+  std::thread helper([&] {
+    // Names the file in the dialog and confirms; gives up after a ceiling.
+    for (int i = 0; i < 1000 && !answered; ++i) {
+      if (HWND dlg = FindDialog()) {
+        HWND name = GetDlgItem(dlg, 0x47C);  // the file name box
+        if (!name) name = GetDlgItem(dlg, 0x480);
+        if (name) {
+          SetWindowTextA(name, file.c_str());
+          PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
+          answered = true;
+          break;
+        }
+      }
+      Sleep(20);
+    }
+  });
+  Click(WM_RBUTTONDOWN, WM_RBUTTONUP, mx, my);
+  Click(WM_LBUTTONDOWN, WM_LBUTTONUP, mx + 20, my + 55);  // runs the dialog to its end
+  answered = true;
+  helper.join();
+  EXPECT_EQ(ReadFile(file), joined);
+  DeleteFileA(file.c_str());
+
+  // Clear: the log is empty (nothing to copy any more).
+  Click(WM_RBUTTONDOWN, WM_RBUTTONUP, mx, my);
+  Click(WM_LBUTTONDOWN, WM_LBUTTONUP, mx + 20, my + 28);
+  Click(WM_RBUTTONDOWN, WM_RBUTTONUP, mx, my);
+  Click(WM_LBUTTONDOWN, WM_LBUTTONUP, mx + 20, my + 12);
+  EXPECT_EQ(ClipboardBytes(host.hwnd), "");
 }
 
 }  // namespace
