@@ -104,3 +104,38 @@ class LUMO_CLASS LumoTextShow : public LumoLayer {
  private:
   LumoTextShowImpl* impl_;
 };
+
+class LumoTextEdit2Impl;
+
+// The multi-line editor: characters wrapped at the visible width, a blinking caret, selection by
+// mouse and Shift with the arrows, GBK byte pairs typed into the engine window, the clipboard from
+// keys and a right-click menu, a vertical scroll bar. Return is not inserted: it tells the parent
+// 0x1420 (13, key data). background and SetTextColor take ARGB.
+class LUMO_CLASS LumoTextEdit2 : public LumoLayer {
+ public:
+  LumoTextEdit2(LumoLayer* parent, const CRect& rect, DWORD background);
+  ~LumoTextEdit2() override;
+  LumoTextEdit2(const LumoTextEdit2&) = delete;
+  LumoTextEdit2& operator=(const LumoTextEdit2&) = delete;
+
+  void OnDraw() override;
+  void OnMessage(iLumoLayer* sender, UINT msg, WPARAM w, LPARAM l) override;
+  void OnLostFocus(iLumoLayer* taker) override;
+  void OnFocus() override;
+  void OnRightClick(UINT keys, POINTS local) override;
+  void OnLMouseDown(UINT keys, POINTS local) override;
+  void OnChar(WPARAM w, LPARAM l) override;
+  void OnKeyDown(WPARAM w, LPARAM l) override;
+  void OnTouchMov(UINT keys, SIZE delta) override;
+  void OnTimer(UINT id, UINT count) override;
+  void OnWheel(UINT keys, short delta, POINTS client) override;
+
+  void SetTextColor(DWORD argb);
+  // The whole text (GBK); an empty editor leaves text as it was.
+  void GetText(CString& text);
+  void InsertText(const wchar_t* text);
+  void Clear();
+
+ private:
+  LumoTextEdit2Impl* impl_;
+};

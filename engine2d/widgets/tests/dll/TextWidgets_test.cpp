@@ -379,4 +379,53 @@ TEST_F(TextWidgets, TextShowCopiesAllAndSavesTheJoinedTextThroughTheDialog) {
   EXPECT_EQ(ClipboardBytes(host.hwnd), "");
 }
 
+std::string EditorText(LumoTextEdit2& edit) {
+  CString s("<unchanged>");
+  edit.GetText(s);
+  return std::string(s.GetString(), static_cast<std::size_t>(s.GetLength()));
+}
+
+TEST_F(TextWidgets, EditorTakesImeCharsAndBytePairsWrapsAndUsesTheClipboard) {
+  const int left = 20, top = 20;
+  LumoTextEdit2 edit(&panel, CRect(left, top, left + 120, top + 90), 0xFFFFFFFF);
+  EXPECT_EQ(EditorText(edit), "<unchanged>");
+  engine.SetFocusLayer(&edit);
+  SendMessageA(engine.GetWnd(), WM_IME_CHAR, 0xC4E3, 1);
+  ASSERT_TRUE(PumpUntil([&] { return EditorText(edit) == "你"; })) << EditorText(edit);
+  Char(0xBA);
+  EXPECT_EQ(EditorText(edit), "你");
+  Char(0xC3);
+  Char(0x81);
+  Char(0x20);  // no GBK character: dropped
+  EXPECT_EQ(EditorText(edit), "你好");
+  Key(VK_RETURN);
+  ASSERT_FALSE(panel.notes.empty());
+  EXPECT_EQ(panel.notes.back().msg, 0x1420u);
+  EXPECT_EQ(panel.notes.back().w, 13u);
+  EXPECT_EQ(EditorText(edit), "你好");
+  edit.InsertText(L"多行文字在这里换行显示，一直到底");
+  Char(1);
+  Char(3);
+  EXPECT_EQ(ClipboardBytes(host.hwnd), "你好多行文字在这里换行显示，一直到底");
+  // The menu with a selection: select all, copy, cut, paste; paste (the fourth) replaces it.
+  ASSERT_TRUE(PutClipboard(host.hwnd, "贴上", true));
+  Click(WM_RBUTTONDOWN, WM_RBUTTONUP, left + 10, top + 10);
+  Shot("engine2d_textwidgets_editor_menu.png");
+  Click(WM_LBUTTONDOWN, WM_LBUTTONUP, left + 30, top + 10 + 5 + 3 * 16 + 8);
+  EXPECT_EQ(EditorText(edit), "贴上");
+  edit.InsertText(L"，再写一些中文让它换到下一行去");
+  Shot("engine2d_textwidgets_editor.png");
+  // Wrapped: text pixels on more than one 17-pixel line.
+  const auto px = Picture(engine);
+  int lines = 0;
+  for (int line = 0; line < 4; ++line) {
+    int lit = 0;
+    for (int y = top + 3 + 17 * line; y < top + 3 + 17 * line + 12; ++y) {
+      for (int x = left + 1; x < left + 100; ++x) lit += (px[static_cast<std::size_t>(y * kW + x)] & 0xFFFFFF) < 0x808080;
+    }
+    lines += lit > 20;
+  }
+  EXPECT_GE(lines, 2);
+}
+
 }  // namespace
