@@ -2,8 +2,8 @@
 // the hot-key field, the multi-line editor and the chat-style text show. Text is GBK (code page
 // 936) in CString, the library's own string type.
 #pragma once
-#ifndef RK_CSTRING_API
-#define RK_CSTRING_API LUMO_CLASS
+#if !defined(LUMO_BUILDING_ENGINE) && !defined(LUMO_USING_ENGINE)
+#define LUMO_USING_ENGINE
 #endif
 #include "engine2d/widgets/CString.h"
 

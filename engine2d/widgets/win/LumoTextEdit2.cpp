@@ -1,12 +1,11 @@
 // The exported multi-line editor over its portable model: characters drawn one by one, the caret
-// on layer timer 1, a vertical bar of two plain layers following the model's, the context menu as
-// a model popup, the clipboard of the engine's host window.
+// on layer timer 1, a vertical bar of two plain layers following the model's, the context menu a
+// LumoMenu3, the clipboard of the engine's host window.
 #include <memory>
 #include <string>
 
-#include "engine2d/dll/LumoNode.h"
-#include "engine2d/dll/ModelMenuPopup.h"
 #include "engine2d/widgets/TextEditModel.h"
+#include "engine2d/widgets/win/ContextMenu3.h"
 #include "engine2d/widgets/win/FontMeasurer.h"
 #include "engine2d/widgets/win/WinClipboard.h"
 #include "engine2d/widgets/win/WinSeams.h"
@@ -57,7 +56,7 @@ class LumoTextEdit2Impl {
   ew::WinKeyState keys;
   Model model;
   LumoLayer track, thumb;
-  std::unique_ptr<lumo::ModelMenuPopup> menu;
+  lumo::widgets::ContextMenu3 menu;
 };
 
 namespace {
@@ -137,6 +136,11 @@ void LumoTextEdit2::OnDraw() {
 
 void LumoTextEdit2::OnMessage(iLumoLayer* sender, UINT msg, WPARAM w, LPARAM l) {
   LumoLayer::OnMessage(sender, msg, w, l);
+  if (msg != LUMO_MSG_MENUCHOSEN || !impl_->menu.Is(sender)) return;
+  const int id = impl_->menu.ModelId(static_cast<int>(w));
+  std::weak_ptr<char> alive = impl_->alive;
+  impl_->model.OnMenuChoice(id);
+  if (!alive.expired()) Sync(this, *impl_);
 }
 
 void LumoTextEdit2::OnLostFocus(iLumoLayer*) {
@@ -150,14 +154,7 @@ void LumoTextEdit2::OnFocus() {
 void LumoTextEdit2::OnRightClick(UINT, POINTS local) {
   LumoTextEdit2Impl& d = *impl_;
   d.model.OnRightClick({local.x, local.y});
-  if (!d.menu) {
-    std::weak_ptr<char> alive = d.alive;
-    d.menu = std::make_unique<lumo::ModelMenuPopup>(this, *d.model.menu(), d.font, [this, alive] {
-      if (!alive.expired()) Sync(this, *impl_);
-    });
-  }
-  if (iLumoLayer* parent = GetParentLayer()) parent->MoveSubLayerToTop(this);
-  d.menu->Pop();
+  if (d.model.menu()) d.menu.Pop(this, *d.model.menu());
 }
 
 void LumoTextEdit2::OnLMouseDown(UINT, POINTS local) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine2d/dll/LumoNode.h"
+#include "engine2d/widgets/win/WidgetSupport.h"
 #include "engine2d/widgets/EditBoxModel.h"
 #include "engine2d/widgets/HotKeyModel.h"
 #include "engine2d/widgets/win/FontMeasurer.h"

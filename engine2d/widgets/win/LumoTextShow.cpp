@@ -1,12 +1,11 @@
 // The exported text show over its portable model: segments drawn with the layer's primitives, a
-// vertical bar of two plain layers following the model's, the context menu as a model popup, the
+// vertical bar of two plain layers following the model's, the context menu a LumoMenu3, the
 // clipboard and save dialog of the engine's host window.
 #include <memory>
 #include <string>
 
-#include "engine2d/dll/LumoNode.h"
-#include "engine2d/dll/ModelMenuPopup.h"
 #include "engine2d/widgets/TextShowModel.h"
+#include "engine2d/widgets/win/ContextMenu3.h"
 #include "engine2d/widgets/win/FontMeasurer.h"
 #include "engine2d/widgets/win/SaveTextFile.h"
 #include "engine2d/widgets/win/WinClipboard.h"
@@ -47,7 +46,7 @@ class LumoTextShowImpl {
   ew::SaveTextFile save;
   e2d::LumoTextShowModel model;
   LumoLayer track, thumb;
-  std::unique_ptr<lumo::ModelMenuPopup> menu;
+  lumo::widgets::ContextMenu3 menu;
 };
 
 namespace {
@@ -123,6 +122,11 @@ void LumoTextShow::OnDraw() {
 
 void LumoTextShow::OnMessage(iLumoLayer* sender, UINT msg, WPARAM w, LPARAM l) {
   LumoLayer::OnMessage(sender, msg, w, l);
+  if (msg != LUMO_MSG_MENUCHOSEN || !impl_->menu.Is(sender)) return;
+  const int id = impl_->menu.ModelId(static_cast<int>(w));
+  std::weak_ptr<char> alive = impl_->alive;
+  impl_->model.OnMenuChoice(id);
+  if (!alive.expired()) Sync(this, *impl_);
 }
 
 void LumoTextShow::OnRightClick(UINT, POINTS local) {
@@ -130,14 +134,7 @@ void LumoTextShow::OnRightClick(UINT, POINTS local) {
   CRect r;
   GetRect(r);
   d.model.OnRightClick({local.x, local.y}, r.Width());
-  if (!d.menu) {
-    std::weak_ptr<char> alive = d.alive;
-    d.menu = std::make_unique<lumo::ModelMenuPopup>(this, *d.model.menu(), d.font, [this, alive] {
-      if (!alive.expired()) Sync(this, *impl_);
-    });
-  }
-  if (iLumoLayer* parent = GetParentLayer()) parent->MoveSubLayerToTop(this);
-  d.menu->Pop();
+  if (d.model.menu()) d.menu.Pop(this, *d.model.menu());
 }
 
 void LumoTextShow::OnWheel(UINT, short delta, POINTS) {
