@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <string>
 #include <vector>
@@ -223,7 +224,6 @@ TEST_F(TextWidgets, PasswordBoxClosesTheInputMethodWhileFocusedAndCopiesNothing)
   EXPECT_EQ(ClipboardBytes(host.hwnd), "before");
   EXPECT_EQ(Text(pass), "s3cret");
   Shot("engine2d_textwidgets_password.png");
-  // Six stars are drawn, not the text: the field is drawn, whatever the font, with the box's ink.
   engine.SetFocusLayer(&other);
   context = ImmGetContext(wnd);
   EXPECT_TRUE(ImmGetOpenStatus(context));
@@ -426,6 +426,81 @@ TEST_F(TextWidgets, EditorTakesImeCharsAndBytePairsWrapsAndUsesTheClipboard) {
     lines += lit > 20;
   }
   EXPECT_GE(lines, 2);
+}
+
+TEST_F(TextWidgets, TabMovesAmongVisibleEditBoxesAndTheIBeamShowsOverABox) {
+  auto make = [&](int y) {
+    return std::make_unique<LumoEditBox2>(&panel, CRect(20, y, 200, y + 26), 0x08, nullptr, D3DXCOLOR(0, 0, 0, 1),
+                                          nullptr, nullptr, nullptr, 0, 0);
+  };
+  auto first = make(20), second = make(50), hidden = make(80), last = make(110);  // sub-layer indexes 3, 2, 1, 0
+  hidden->SetVisible(0, 1);
+  engine.SetFocusLayer(first.get());
+  Key(VK_TAB);  // the next lower index
+  EXPECT_EQ(engine.GetFocusLayer(), second.get());
+  Key(VK_TAB);  // past the hidden one
+  EXPECT_EQ(engine.GetFocusLayer(), last.get());
+  Key(VK_TAB);  // wraps to the highest
+  EXPECT_EQ(engine.GetFocusLayer(), first.get());
+  BYTE keys[256] = {};
+  ASSERT_TRUE(GetKeyboardState(keys));
+  BYTE shifted[256];
+  memcpy(shifted, keys, sizeof shifted);
+  shifted[VK_SHIFT] = 0x80;
+  SetKeyboardState(shifted);
+  Key(VK_TAB);  // Shift: the highest wraps to the lowest
+  SetKeyboardState(keys);
+  EXPECT_EQ(engine.GetFocusLayer(), last.get());
+  // Read-only: no caret, no cursor, no editing.
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  SendMessageA(engine.GetWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(60, 60));
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_IBEAM));
+  second->SetReadOnly(true);
+  SetCursor(LoadCursor(nullptr, IDC_ARROW));
+  SendMessageA(engine.GetWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(61, 60));
+  EXPECT_EQ(GetCursor(), LoadCursor(nullptr, IDC_ARROW));
+  EXPECT_EQ(second->SetText("x"), 0);
+}
+
+// A parent that destroys the box telling it of Enter.
+class DestroyingPanel : public LumoLayer {
+ public:
+  using LumoLayer::LumoLayer;
+  std::unique_ptr<LumoLayer> victim;
+  void OnMessage(iLumoLayer* sender, UINT msg, WPARAM w, LPARAM l) override {
+    if ((msg == 0x141C || msg == 0x1420) && victim.get() == sender) victim.reset();
+    LumoLayer::OnMessage(sender, msg, w, l);
+  }
+};
+
+TEST_F(TextWidgets, AParentMayDestroyTheWidgetThatTellsItOfEnter) {
+  DestroyingPanel owner(&panel, CRect(0, 0, 300, 200), D3DXCOLOR(1, 1, 1, 1));
+  owner.victim = std::make_unique<LumoEditBox2>(&owner, CRect(10, 10, 200, 36), 0x08, nullptr, D3DXCOLOR(0, 0, 0, 1),
+                                                nullptr, nullptr, nullptr, 0, 0);
+  engine.SetFocusLayer(owner.victim.get());
+  Char('a');
+  Char(13);
+  EXPECT_EQ(owner.victim, nullptr);
+  owner.victim = std::make_unique<LumoTextEdit2>(&owner, CRect(10, 10, 200, 100), 0xFFFFFFFF);
+  engine.SetFocusLayer(owner.victim.get());
+  Char('a');
+  Key(VK_RETURN);
+  EXPECT_EQ(owner.victim, nullptr);
+  Char('b');  // nothing focused any more
+}
+
+TEST_F(TextWidgets, EditorPastesAnUnterminatedBlockNoFurtherThanItsEnd) {
+  LumoTextEdit2 edit(&panel, CRect(20, 20, 220, 120), 0xFFFFFFFF);
+  engine.SetFocusLayer(&edit);
+  ASSERT_TRUE(PutClipboard(host.hwnd, "\xD6\xD0q\xD6\xD0\xD6", false));
+  Char(22);
+  const std::string pasted = EditorText(edit);
+  EXPECT_TRUE(pasted == "中q中" || pasted == "中q中?") << pasted;
+  // Cut and copy of the selection: GBK bytes, the selection gone.
+  Char(1);
+  Char(24);
+  EXPECT_EQ(ClipboardBytes(host.hwnd), pasted);
+  EXPECT_EQ(EditorText(edit), "<unchanged>");
 }
 
 }  // namespace
