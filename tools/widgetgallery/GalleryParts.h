@@ -38,6 +38,8 @@ struct Scene::Parts {
 
 // The widgets after the menus (GalleryRest.cpp) and the drop list's opening.
 void BuildRest(Lumo& engine, Scene::Parts& p);
+// The text widgets (GalleryText.cpp).
+void BuildText(Lumo& engine, Scene::Parts& p);
 void OpenRestDropList(Lumo& engine, Scene::Parts& p);
 
 }  // namespace gallery

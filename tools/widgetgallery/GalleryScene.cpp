@@ -61,6 +61,7 @@ Scene::Scene(Lumo& engine) : engine_(engine), parts_(std::make_unique<Parts>()) 
   p.contextMenu->Shrink();
 
   BuildRest(engine, p);
+  BuildText(engine, p);
   b->UpdateLayer(nullptr);
 }
 
