@@ -5,6 +5,7 @@
 // copyable: each owns its sub-layers.
 #pragma once
 #include "engine2d/include/LumoGameEngine.h"
+#include "engine2d/include/LumoTextWidgets.h"
 
 #include <vector>
 
@@ -524,3 +525,79 @@ class LUMO_CLASS LumoListWnd : public LumoLayer {
   void EnsureRowVisible(unsigned row);
   Impl* impl_;
 };
+
+// ---- Combo boxes -------------------------------------------------------------------------------
+// Both are edit boxes ("EditBox2", LumoTextWidgets.h) with a drop button at the right edge.
+
+// 0 opens the list below the box, any other value above it.
+enum ComboDropType { ComboDropDown = 0, ComboDropUp = 1 };
+
+// Strings addressed by index in a LumoMenu2 list; choosing one puts its text into the box.
+class LUMO_CLASS LumoComboBox : public LumoEditBox2 {
+ public:
+  LumoComboBox(LumoLayer* parent, CRect rect, const char* buttonImagePath, DXBT_IMAGE_SORT buttonSort,
+               D3DXCOLOR textColour, ComboDropType dropType, const char* backgroundPath, const char* focusFramePath);
+  ~LumoComboBox() override;
+
+  void OnMessage(iLumoLayer* sender, UINT msg, WPARAM w, LPARAM l) override;
+  void OnSizeChanged(int dw, int dh) override;
+
+  int AddString(const char* text);  // at the end; returns its index
+  void DeleteString(unsigned index);
+  unsigned GetItemData(unsigned index);
+  void SetItemData(unsigned index, unsigned data);
+  unsigned GetCount();
+  int FindString(const char* text);
+  unsigned GetCurSel();  // 0xFFFFFFFF: none
+  void SetCurSel(unsigned index);
+  LumoMenu2* GetList() const { return list_; }
+
+ private:
+  LumoButton* button_;
+  LumoMenu2* list_;
+  unsigned cur_ = 0xFFFFFFFF;
+};
+
+// 1 opens the list upward, 0 downward.
+enum ComboBoxMenuDropType { ComboMenuDown = 0, ComboMenuUp = 1 };
+
+// Items with stable ids, optional icons, row buttons and host data in a drop list that grows to a
+// maximum number of rows, then scrolls, and opens with a short stretch. Tells its parent 0x1421:
+// (5, 0) drop button clicked, (1, id) a row's button clicked, (3, id) a row chosen.
+class LUMO_CLASS LumoComboBox2 : public LumoEditBox2 {
+ public:
+  // menuWidth <= 0: the box's width. buttonImagePath null: "dropdown.png" (five states down).
+  LumoComboBox2(iLumoLayer* parent, const CRect& rect, ComboBoxMenuDropType dropType, int menuWidth, unsigned maxRows,
+                LumoFont* font, D3DXCOLOR textColour, const char* buttonImagePath);
+  ~LumoComboBox2() override;
+
+  void OnMessage(iLumoLayer* sender, UINT msg, WPARAM w, LPARAM l) override;
+  void OnSizeChanged(int dw, int dh) override;
+  void OnTxtChanged() override;
+
+  // Paths may be null (no icon, no row button); returns the new id.
+  int AddMenuItem(const char* iconPath, const char* text, const char* buttonImagePath);
+  bool DeleteMenuItem(int id);  // true when an item was deleted
+  unsigned GetMenuItemCount() const;
+  int GetMenuItemID(unsigned index) const;
+  void* GetMenuItemData(int id) const;
+  void SetMenuItemData(int id, void* data);
+  int GetCurSelItem() const;
+  void SetCurSelItem(int id);
+  using iLumoLayer::Enable;
+  void Enable(bool enable);
+  void SetMenuBgImg(const char* backgroundPath, const char* framePath);
+  void SetMenuItemSelectBgImg(const char* path);
+  void SetMenuTextColor(const D3DXCOLOR& colour);
+  void SetMenuTextSelectColor(const D3DXCOLOR& colour);
+  // The drop list layer (a sub-layer of the box).
+  LumoLayer* GetDropMenu() const;
+
+  struct Impl;
+
+ private:
+  Impl* impl_;
+};
+
+// The indexes (row order) of the items whose data is data; returns how many.
+LUMO_CLASS int FindComboBoxItemData(const LumoComboBox2& box, void* data, std::vector<unsigned>& indexes);

@@ -30,6 +30,8 @@ struct Scene::Parts {
   std::vector<int> menuIds;
   LumoScrollBar* hbar = nullptr;
   LumoListWnd* list = nullptr;
+  LumoComboBox* combo = nullptr;
+  LumoComboBox2* drop = nullptr;
   std::vector<std::unique_ptr<iLumoLayer>> rest;  // the other widgets, newest last
   ~Parts() {
     while (!rest.empty()) rest.pop_back();

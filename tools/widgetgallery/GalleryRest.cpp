@@ -54,6 +54,8 @@ class Grid : public LumoScrollWnd {
 
 }  // namespace
 
+void BuildCombos(Lumo& engine, Scene::Parts& p);
+
 void BuildRest(Lumo& engine, Scene::Parts& p) {
   Board* b = p.board.get();
 
@@ -105,10 +107,53 @@ void BuildRest(Lumo& engine, Scene::Parts& p) {
   keys[VK_CONTROL] = 0;
   SetKeyboardState(keys);
 
+  BuildCombos(engine, p);
+
   b->captions.push_back({20, 430, "LumoScrollWnd"});
   Keep(p, std::make_unique<Grid>(b, CRect(20, 448, 340, 590)));
 }
 
-void OpenRestDropList(Lumo&, Scene::Parts&) {}
+void BuildCombos(Lumo& engine, Scene::Parts& p) {
+  Board* b = p.board.get();
+  b->captions.push_back({360, 182, "LumoComboBox / LumoComboBox2"});
+  auto* combo = Keep(p, std::make_unique<LumoComboBox>(b, CRect(360, 200, 520, 224), TexturePath("cbButton.png").c_str(),
+                                                       DXBT_ACROSS, D3DXCOLOR(0.1f, 0.1f, 0.1f, 1), ComboDropDown,
+                                                       nullptr, nullptr));
+  for (const char* s : {"北京 Beijing", "上海 Shanghai", "广州 Guangzhou"}) combo->AddString(s);
+  combo->SetCurSel(1);
+  p.combo = combo;
+  LumoFont* font = engine.GetFont(12, 0, 400, 0, "宋体");
+  auto* drop = Keep(p, std::make_unique<LumoComboBox2>(b, CRect(360, 236, 520, 260), ComboMenuDown, 0, 5, font,
+                                                       D3DXCOLOR(0.1f, 0.1f, 0.1f, 1), nullptr));
+  const std::string icon = TexturePath("menuIcon.png"), row = TexturePath("cbRowButton.png");
+  const char* rooms[] = {"大厅 Hall", "一号房 Room 1", "二号房 Room 2", "三号房 Room 3", "四号房 Room 4", "五号房 Room 5",
+                         "六号房 Room 6"};
+  for (int i = 0; i < 7; ++i) {
+    const int id = drop->AddMenuItem(i % 2 ? nullptr : icon.c_str(), rooms[i], row.c_str());
+    drop->SetMenuItemData(id, reinterpret_cast<void*>(static_cast<UINT_PTR>(100 + i)));
+  }
+  drop->SetCurSelItem(drop->GetMenuItemID(2));
+  p.drop = drop;
+}
+
+void OpenRestDropList(Lumo& engine, Scene::Parts& p) {
+  // The drop button's centre, then the third row hovered once the list has stretched open.
+  RECT box{};
+  p.drop->GetRect(box);
+  const int bx = box.right - 10, by = (box.top + box.bottom) / 2;
+  SendMessageA(engine.GetWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(bx, by));
+  SendMessageA(engine.GetWnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(bx, by));
+  SendMessageA(engine.GetWnd(), WM_LBUTTONUP, 0, MAKELPARAM(bx, by));
+  const DWORD end = GetTickCount() + 2000;
+  while (engine.GetFocusLayer() != p.drop->GetDropMenu() && static_cast<int>(end - GetTickCount()) > 0) {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&msg);
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+  }
+  RECT list{};
+  p.drop->GetDropMenu()->GetRect(list);
+  const int rx = box.left + list.left + 40, ry = box.top + list.top + 3 + 17 * 3 + 8;
+  SendMessageA(engine.GetWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(rx, ry));
+}
 
 }  // namespace gallery
