@@ -28,6 +28,10 @@ struct Scene::Parts {
   std::unique_ptr<LumoMenu2> listMenu;
   std::unique_ptr<LumoMenu3> contextMenu;
   std::vector<int> menuIds;
+  LumoScrollBar* hbar = nullptr;
+  LumoListWnd* list = nullptr;
+  LumoComboBox* combo = nullptr;
+  LumoComboBox2* drop = nullptr;
   std::vector<std::unique_ptr<iLumoLayer>> rest;  // the other widgets, newest last
   ~Parts() {
     while (!rest.empty()) rest.pop_back();
