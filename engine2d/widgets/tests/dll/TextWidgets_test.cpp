@@ -516,4 +516,32 @@ TEST_F(TextWidgets, EditorPastesAnUnterminatedBlockNoFurtherThanItsEnd) {
   EXPECT_EQ(EditorText(edit), "<unchanged>");
 }
 
+TEST_F(TextWidgets, TextShowFollowsTheEndAndTheWheelScrollsIt) {
+  const int left = 20, top = 20, w = 200, h = 120;
+  LumoTextShow show(&panel, CRect(left, top, left + w, top + h), D3DXCOLOR(1, 1, 1, 1));
+  for (int i = 1; i <= 40; ++i) show.AppandText(("第" + std::to_string(i) + "行\n").c_str(), 0xFF000000);
+  show.AppandText("最后一行", 0xFF000000);
+  // Dark pixels per row band of the view (the bar excluded).
+  auto ink = [&](int y0, int y1) {
+    engine.GetBackLayer()->UpdateLayer(nullptr);
+    LumoTestPresent(&engine);
+    const auto px = Picture(engine);
+    int n = 0;
+    for (int y = top + y0; y < top + y1; ++y) {
+      for (int x = left + 2; x < left + w - 14; ++x) n += (px[static_cast<std::size_t>(y * kW + x)] & 0xFF) < 0x80;
+    }
+    return n;
+  };
+  const int bottomAtEnd = ink(h - 25, h - 2);
+  EXPECT_GT(bottomAtEnd, 10);  // the last line is in view
+  Shot("engine2d_textwidgets_textshow_end.png");
+  const auto atEnd = Picture(engine);
+  SendMessageA(engine.GetWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(left + 50, top + 50));
+  engine.GetBackLayer()->UpdateLayer(nullptr);
+  LumoTestPresent(&engine);
+  EXPECT_NE(Picture(engine), atEnd);  // scrolled up
+  show.AppandText("\n新的一行", 0xFF000000);
+  EXPECT_GT(ink(h - 25, h - 2), 10);  // back at the end
+}
+
 }  // namespace
