@@ -520,4 +520,4 @@ class LUMO_CLASS LumoRadio : public LumoLayer {
   RadioCheckCallbacker* callback_ = nullptr;
 };
 #include "engine2d/include/LumoListWidgets.h"  // menus, scroll bars, combo boxes, list window, progress bars
-#include "engine2d/include/LumoTextWidgets.h"
+#include "engine2d/include/LumoTextViews.h"  // text editor and text show

@@ -1,6 +1,7 @@
-// The exported multi-line editor over its portable model: characters drawn one by one, the caret
-// on layer timer 1, a vertical bar of two plain layers following the model's, the context menu a
-// LumoMenu3, the clipboard of the engine's host window.
+// The exported multi-line editor: a scroll window over its model's scrolling, characters drawn one
+// by one, the caret on layer timer 1, the context menu a LumoMenu3, the clipboard of the engine's
+// host window.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -9,8 +10,6 @@
 #include "engine2d/widgets/win/FontMeasurer.h"
 #include "engine2d/widgets/win/WinClipboard.h"
 #include "engine2d/widgets/win/WinSeams.h"
-
-extern "C" char g_szBaseDirect[260];
 
 namespace e2d = rk::e2d;
 namespace ew = rk::e2d::win;
@@ -25,73 +24,58 @@ D3DXCOLOR FromArgb(DWORD c) {
 
 Lumo* EngineOf(LumoLayer* l) { return l ? l->GetMainPresent() : nullptr; }
 
+iLumoImage* IBeam(Lumo* e) {
+  if (!e) return nullptr;
+  iLumoImage* i = e->GetImage((std::string(g_szBaseDirect) + "\\TovraGameUIEngine\\Texture\\ibeam.png").c_str(), 1, 1);
+  return i && i->GetFrameWidth() > 0 && i->GetFrameHeight() > 0 ? i : nullptr;
+}
+
 }  // namespace
 
 class LumoTextEdit2Impl {
  public:
-  LumoTextEdit2Impl(LumoTextEdit2* owner, const CRect& rect)
-      : font(EngineOf(owner) ? EngineOf(owner)->GetFont(12, 0, 0, 0, "宋体") : nullptr),
+  LumoTextEdit2Impl(Lumo* e, const CRect& rect)
+      : font(e ? e->GetFont(12, 0, 0, 0, "宋体") : nullptr),
+        ibeam(IBeam(e)),
         measurer([f = font]() -> ID3DXFont* { return f ? f->GetD3DXFont() : nullptr; }),
-        clipboard(EngineOf(owner) ? EngineOf(owner)->GetParentWnd() : nullptr),
+        clipboard(e ? e->GetParentWnd() : nullptr),
         model(measurer, &clipboard, &keys, {rect.Width(), rect.Height()},
-              [owner](std::uint32_t code, std::uintptr_t w, std::intptr_t l) {
-                if (iLumoLayer* parent = owner->GetParentLayer()) {
-                  owner->SendMessageA(parent, code, static_cast<WPARAM>(w), static_cast<LPARAM>(l));
-                }
-              }),
-        track(owner, CRect(), D3DXCOLOR(0.80f, 0.82f, 0.86f, 1)),
-        thumb(&track, CRect(), D3DXCOLOR(0.45f, 0.50f, 0.58f, 1)) {
-    if (Lumo* e = EngineOf(owner)) {
-      iLumoImage* i = e->GetImage((std::string(g_szBaseDirect) + "\\TovraGameUIEngine\\Texture\\ibeam.png").c_str(), 1, 1);
-      ibeam = i && i->GetFrameWidth() > 0 && i->GetFrameHeight() > 0 ? i : nullptr;
-    }
-  }
+              [this](std::uint32_t code, std::uintptr_t w, std::intptr_t l) {
+                iLumoLayer* parent = owner ? owner->GetParentLayer() : nullptr;
+                if (parent) owner->SendMessageA(parent, code, static_cast<WPARAM>(w), static_cast<LPARAM>(l));
+              }) {}
 
+  LumoTextEdit2* owner = nullptr;
   std::shared_ptr<char> alive = std::make_shared<char>();
   LumoFont* font;
-  iLumoImage* ibeam = nullptr;
+  iLumoImage* ibeam;
   bool timer = false;
   ew::FontMeasurer measurer;
   ew::WinClipboard clipboard;
   ew::WinKeyState keys;
   Model model;
-  LumoLayer track, thumb;
   lumo::widgets::ContextMenu3 menu;
 };
 
 namespace {
 
-// After a model operation: the caret timer, the bar's layers, a redraw.
-void Sync(LumoTextEdit2* edit, LumoTextEdit2Impl& d) {
-  if (d.model.timerRunning() != d.timer) {
-    d.timer = d.model.timerRunning();
-    if (d.timer) edit->SetTimer(Model::kCaretTimer, -1, Model::kCaretPeriod);
-    else edit->KillTimer(Model::kCaretTimer);
-  }
-  e2d::ScrollWndModel& s = d.model.scroll();
-  if (e2d::ScrollBarModel* bar = s.vbar()) {
-    const e2d::Point at = s.VBarPos();
-    d.track.SetRectNU(CRect(at.x, at.y, at.x + e2d::kScrollThick, at.y + static_cast<int>(bar->length())));
-    const e2d::Rect t = bar->ThumbRect();
-    d.thumb.SetRectNU(CRect(t.left, t.top, t.right, t.bottom));
-  }
-  edit->UpdateLayer(nullptr);
-}
-
 // Runs op on the model; the rest only when no handler destroyed the editor.
 template <typename F>
-void Edit(LumoTextEdit2* edit, LumoTextEdit2Impl* d, F&& op) {
+void Edit(LumoTextEdit2Impl* d, F&& op, const std::function<void()>& follow) {
   std::weak_ptr<char> alive = d->alive;
   op(d->model);
-  if (!alive.expired()) Sync(edit, *d);
+  if (!alive.expired()) follow();
 }
 
 }  // namespace
 
 LumoTextEdit2::LumoTextEdit2(LumoLayer* parent, const CRect& rect, DWORD background)
-    : LumoLayer(parent, rect, FromArgb(background)) {
-  impl_ = new LumoTextEdit2Impl(this, rect);
-  Sync(this, *impl_);
+    : LumoTextEdit2(parent, rect, background, new LumoTextEdit2Impl(EngineOf(parent), rect)) {}
+
+LumoTextEdit2::LumoTextEdit2(LumoLayer* parent, const CRect& rect, DWORD background, LumoTextEdit2Impl* impl)
+    : LumoScrollWnd(parent, rect, FromArgb(background), impl->model.scroll()), impl_(impl) {
+  impl_->owner = this;
+  UpdateLayer(nullptr);
 }
 
 LumoTextEdit2::~LumoTextEdit2() {
@@ -99,24 +83,42 @@ LumoTextEdit2::~LumoTextEdit2() {
   delete impl_;
 }
 
+void LumoTextEdit2::Follow() {
+  LumoTextEdit2Impl& d = *impl_;
+  if (d.model.timerRunning() != d.timer) {
+    d.timer = d.model.timerRunning();
+    if (d.timer) SetTimer(Model::kCaretTimer, -1, Model::kCaretPeriod);
+    else KillTimer(Model::kCaretTimer);
+  }
+  CPoint at;
+  GetCurPos(at);
+  SetCurPos(at);  // the bars follow the model; a moved position redraws through the handlers
+  UpdateLayer(nullptr);
+}
+
 void LumoTextEdit2::SetTextColor(DWORD argb) { impl_->model.SetTextColor(argb); }
 
 void LumoTextEdit2::GetText(CString& text) {
+  if (impl_->model.chars().empty()) return;
   std::string gbk;
-  bool had = !impl_->model.chars().empty();
   impl_->model.GetText(gbk);
-  if (had) text = CString(gbk.data(), static_cast<int>(gbk.size()));
+  text = CString(gbk.data(), static_cast<int>(gbk.size()));
 }
 
 void LumoTextEdit2::InsertText(const wchar_t* text) {
   if (!text) return;
   const std::u16string_view wide(reinterpret_cast<const char16_t*>(text), std::char_traits<wchar_t>::length(text));
-  Edit(this, impl_, [&](Model& m) { m.InsertText(wide); });
+  Edit(impl_, [&](Model& m) { m.InsertText(wide); }, [this] { Follow(); });
 }
 
 void LumoTextEdit2::Clear() {
-  Edit(this, impl_, [](Model& m) { m.Clear(); });
+  Edit(impl_, [](Model& m) { m.Clear(); }, [this] { Follow(); });
 }
+
+void LumoTextEdit2::OnHScrollPosChanged() { UpdateLayer(nullptr); }
+void LumoTextEdit2::OnVScrollPosChanged() { UpdateLayer(nullptr); }
+void LumoTextEdit2::OnDrawWidthChanged() { UpdateLayer(nullptr); }
+void LumoTextEdit2::OnDrawHeightChanged() { MoveScrollToEnd(ScrollVert); }
 
 void LumoTextEdit2::OnDraw() {
   LumoLayer::OnDraw();
@@ -132,52 +134,49 @@ void LumoTextEdit2::OnDraw() {
       DrawImage(d.ibeam, CRect(caret->left, caret->top, caret->right, caret->bottom), nullptr, 255);
     }
   }
+  LumoScrollWnd::OnDraw();
 }
 
 void LumoTextEdit2::OnMessage(iLumoLayer* sender, UINT msg, WPARAM w, LPARAM l) {
-  LumoLayer::OnMessage(sender, msg, w, l);
-  if (msg != LUMO_MSG_MENUCHOSEN || !impl_->menu.Is(sender)) return;
-  const int id = impl_->menu.ModelId(static_cast<int>(w));
   std::weak_ptr<char> alive = impl_->alive;
-  impl_->model.OnMenuChoice(id);
-  if (!alive.expired()) Sync(this, *impl_);
+  LumoScrollWnd::OnMessage(sender, msg, w, l);
+  if (alive.expired() || msg != LUMO_MSG_MENUCHOSEN || !impl_->menu.Is(sender)) return;
+  const int id = impl_->menu.ModelId(static_cast<int>(w));
+  Edit(impl_, [&](Model& m) { m.OnMenuChoice(id); }, [this] { Follow(); });
 }
 
 void LumoTextEdit2::OnLostFocus(iLumoLayer*) {
-  Edit(this, impl_, [](Model& m) { m.OnLostFocus(); });
+  Edit(impl_, [](Model& m) { m.OnLostFocus(); }, [this] { Follow(); });
 }
 
 void LumoTextEdit2::OnFocus() {
-  Edit(this, impl_, [](Model& m) { m.OnFocus(); });
+  Edit(impl_, [](Model& m) { m.OnFocus(); }, [this] { Follow(); });
 }
 
 void LumoTextEdit2::OnRightClick(UINT, POINTS local) {
-  LumoTextEdit2Impl& d = *impl_;
-  d.model.OnRightClick({local.x, local.y});
-  if (d.model.menu()) d.menu.Pop(this, *d.model.menu());
+  impl_->model.OnRightClick({local.x, local.y});
+  if (impl_->model.menu()) impl_->menu.Pop(this, *impl_->model.menu());
 }
 
 void LumoTextEdit2::OnLMouseDown(UINT, POINTS local) {
-  Edit(this, impl_, [&](Model& m) { m.OnLMouseDown({local.x, local.y}); });
+  Edit(impl_, [&](Model& m) { m.OnLMouseDown({local.x, local.y}); }, [this] { Follow(); });
 }
 
 void LumoTextEdit2::OnChar(WPARAM w, LPARAM l) {
-  Edit(this, impl_, [&](Model& m) { m.OnChar(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(l)); });
+  Edit(impl_, [&](Model& m) { m.OnChar(static_cast<std::uint32_t>(w), static_cast<std::uint32_t>(l)); },
+       [this] { Follow(); });
 }
 
 void LumoTextEdit2::OnKeyDown(WPARAM w, LPARAM l) {
-  Edit(this, impl_, [&](Model& m) { m.OnKeyDown(static_cast<int>(w), static_cast<std::uint32_t>(l)); });
+  Edit(impl_, [&](Model& m) { m.OnKeyDown(static_cast<int>(w), static_cast<std::uint32_t>(l)); },
+       [this] { Follow(); });
 }
 
 void LumoTextEdit2::OnTouchMov(UINT, SIZE delta) {
-  Edit(this, impl_, [&](Model& m) { m.OnTouchMov({delta.cx, delta.cy}); });
+  Edit(impl_, [&](Model& m) { m.OnTouchMov({delta.cx, delta.cy}); }, [this] { Follow(); });
 }
 
 void LumoTextEdit2::OnTimer(UINT id, UINT) {
   if (id != Model::kCaretTimer) return;
-  Edit(this, impl_, [&](Model& m) { m.OnTimer(id); });
-}
-
-void LumoTextEdit2::OnWheel(UINT, short delta, POINTS) {
-  Edit(this, impl_, [&](Model& m) { m.OnWheel(delta); });
+  Edit(impl_, [&](Model& m) { m.OnTimer(id); }, [this] { Follow(); });
 }

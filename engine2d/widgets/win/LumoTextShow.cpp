@@ -1,6 +1,6 @@
-// The exported text show over its portable model: segments drawn with the layer's primitives, a
-// vertical bar of two plain layers following the model's, the context menu a LumoMenu3, the
-// clipboard and save dialog of the engine's host window.
+// The exported text show: a scroll window over its model's scrolling, segments and emoticons drawn
+// with the layer's primitives, the context menu a LumoMenu3, the clipboard and save dialog of the
+// engine's host window.
 #include <memory>
 #include <string>
 
@@ -9,8 +9,6 @@
 #include "engine2d/widgets/win/FontMeasurer.h"
 #include "engine2d/widgets/win/SaveTextFile.h"
 #include "engine2d/widgets/win/WinClipboard.h"
-
-extern "C" char g_szBaseDirect[260];
 
 namespace e2d = rk::e2d;
 namespace ew = rk::e2d::win;
@@ -23,20 +21,21 @@ iLumoImage* Sheet(Lumo* e) {
   return s && s->GetFrameWidth() > 0 && s->GetFrameHeight() > 0 ? s : nullptr;
 }
 
+LumoFont* FontOf(Lumo* e) { return e ? e->GetFont(12, 0, 0, 0, "宋体") : nullptr; }
+HWND OwnerOf(Lumo* e) { return e ? e->GetParentWnd() : nullptr; }
+
 }  // namespace
 
 class LumoTextShowImpl {
  public:
-  LumoTextShowImpl(LumoTextShow* owner, const CRect& rect)
-      : font(owner->GetMainPresent() ? owner->GetMainPresent()->GetFont(12, 0, 0, 0, "宋体") : nullptr),
-        sheet(Sheet(owner->GetMainPresent())),
+  LumoTextShowImpl(Lumo* e, const CRect& rect)
+      : font(FontOf(e)),
+        sheet(Sheet(e)),
         measurer([f = font]() -> ID3DXFont* { return f ? f->GetD3DXFont() : nullptr; }),
-        clipboard(owner->GetMainPresent() ? owner->GetMainPresent()->GetParentWnd() : nullptr),
-        save(owner->GetMainPresent() ? owner->GetMainPresent()->GetParentWnd() : nullptr),
+        clipboard(OwnerOf(e)),
+        save(OwnerOf(e)),
         model(measurer, {rect.Width(), rect.Height()},
-              sheet ? e2d::Size{sheet->GetFrameWidth(), sheet->GetFrameHeight()} : e2d::Size{}, &clipboard, &save),
-        track(owner, CRect(), D3DXCOLOR(0.80f, 0.82f, 0.86f, 1)),
-        thumb(&track, CRect(), D3DXCOLOR(0.45f, 0.50f, 0.58f, 1)) {}
+              sheet ? e2d::Size{sheet->GetFrameWidth(), sheet->GetFrameHeight()} : e2d::Size{}, &clipboard, &save) {}
 
   std::shared_ptr<char> alive = std::make_shared<char>();
   LumoFont* font;
@@ -45,23 +44,10 @@ class LumoTextShowImpl {
   ew::WinClipboard clipboard;
   ew::SaveTextFile save;
   e2d::LumoTextShowModel model;
-  LumoLayer track, thumb;
   lumo::widgets::ContextMenu3 menu;
 };
 
 namespace {
-
-// The bar's layers where the model's bar is; then a redraw.
-void Sync(LumoTextShow* show, LumoTextShowImpl& d) {
-  e2d::ScrollWndModel& s = d.model.scroll();
-  if (e2d::ScrollBarModel* bar = s.vbar()) {
-    const e2d::Point at = s.VBarPos();
-    d.track.SetRectNU(CRect(at.x, at.y, at.x + e2d::kScrollThick, at.y + static_cast<int>(bar->length())));
-    const e2d::Rect t = bar->ThumbRect();
-    d.thumb.SetRectNU(CRect(t.left, t.top, t.right, t.bottom));
-  }
-  show->UpdateLayer(nullptr);
-}
 
 std::u16string_view Wide(const wchar_t* text) {
   if (!text) return {};
@@ -71,39 +57,52 @@ std::u16string_view Wide(const wchar_t* text) {
 }  // namespace
 
 LumoTextShow::LumoTextShow(iLumoLayer* parent, const CRect& rect, const D3DXCOLOR& background)
-    : LumoLayer(parent, rect, background) {
-  impl_ = new LumoTextShowImpl(this, rect);
-  Sync(this, *impl_);
-}
+    : LumoTextShow(parent, rect, background, new LumoTextShowImpl(parent ? parent->GetMainPresent() : nullptr, rect)) {}
 
+LumoTextShow::LumoTextShow(iLumoLayer* parent, const CRect& rect, const D3DXCOLOR& background, LumoTextShowImpl* impl)
+    : LumoScrollWnd(parent, rect, background, impl->model.scroll()), impl_(impl) {}
+
+// The menu goes before the scroll window's bars and the model they show.
 LumoTextShow::~LumoTextShow() { delete impl_; }
+
+void LumoTextShow::Follow() {
+  CPoint at;
+  GetCurPos(at);
+  SetCurPos(at);  // the bars follow the model; a moved position redraws through the handlers
+  UpdateLayer(nullptr);
+}
 
 void LumoTextShow::AppandMixedText(const wchar_t* text, DWORD colour) {
   impl_->model.AppandMixedText(Wide(text), colour);
-  Sync(this, *impl_);
+  Follow();
 }
 
 void LumoTextShow::AppandMixedText(const char* text, DWORD colour) {
   if (!text) return;
   impl_->model.AppandMixedText(std::string_view(text), colour);
-  Sync(this, *impl_);
+  Follow();
 }
 
 void LumoTextShow::AppandText(const wchar_t* text, DWORD colour) {
   impl_->model.AppandText(Wide(text), colour);
-  Sync(this, *impl_);
+  Follow();
 }
 
 void LumoTextShow::AppandText(const char* text, DWORD colour) {
   if (!text) return;
   impl_->model.AppandText(std::string_view(text), colour);
-  Sync(this, *impl_);
+  Follow();
 }
 
 void LumoTextShow::Clear() {
   impl_->model.Clear();
-  Sync(this, *impl_);
+  Follow();
 }
+
+void LumoTextShow::OnHScrollPosChanged() { UpdateLayer(nullptr); }
+void LumoTextShow::OnVScrollPosChanged() { UpdateLayer(nullptr); }
+void LumoTextShow::OnDrawWidthChanged() { UpdateLayer(nullptr); }
+void LumoTextShow::OnDrawHeightChanged() { MoveScrollToEnd(ScrollVert); }
 
 void LumoTextShow::OnDraw() {
   LumoLayer::OnDraw();
@@ -118,26 +117,20 @@ void LumoTextShow::OnDraw() {
                    0, seg.colour);
     }
   });
+  LumoScrollWnd::OnDraw();
 }
 
 void LumoTextShow::OnMessage(iLumoLayer* sender, UINT msg, WPARAM w, LPARAM l) {
-  LumoLayer::OnMessage(sender, msg, w, l);
-  if (msg != LUMO_MSG_MENUCHOSEN || !impl_->menu.Is(sender)) return;
-  const int id = impl_->menu.ModelId(static_cast<int>(w));
   std::weak_ptr<char> alive = impl_->alive;
-  impl_->model.OnMenuChoice(id);
-  if (!alive.expired()) Sync(this, *impl_);
+  LumoScrollWnd::OnMessage(sender, msg, w, l);
+  if (alive.expired() || msg != LUMO_MSG_MENUCHOSEN || !impl_->menu.Is(sender)) return;
+  impl_->model.OnMenuChoice(impl_->menu.ModelId(static_cast<int>(w)));
+  if (!alive.expired()) Follow();
 }
 
 void LumoTextShow::OnRightClick(UINT, POINTS local) {
-  LumoTextShowImpl& d = *impl_;
   CRect r;
   GetRect(r);
-  d.model.OnRightClick({local.x, local.y}, r.Width());
-  if (d.model.menu()) d.menu.Pop(this, *d.model.menu());
-}
-
-void LumoTextShow::OnWheel(UINT, short delta, POINTS) {
-  impl_->model.OnWheel(delta);
-  Sync(this, *impl_);
+  impl_->model.OnRightClick({local.x, local.y}, r.Width());
+  if (impl_->model.menu()) impl_->menu.Pop(this, *impl_->model.menu());
 }

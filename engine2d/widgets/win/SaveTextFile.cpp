@@ -17,7 +17,7 @@ bool SaveTextFile::Save(std::string_view gbk) {
   ofn.lpstrFile = file;
   ofn.nMaxFile = MAX_PATH;
   ofn.Flags = OFN_OVERWRITEPROMPT | OFN_SHOWHELP;
-  if (!GetSaveFileNameA(&ofn)) return false;
+  if (!GetSaveFileNameA(&ofn) || !file[0]) return false;
   return Write(file, gbk);
 }
 

@@ -155,7 +155,13 @@ class TextWidgets : public ::testing::Test {
   Lumo engine{GetModuleHandleA(nullptr), host.hwnd, CRect(0, 0, kW, kH), "text widgets", false};
   Panel panel{engine.GetBackLayer(), CRect(0, 0, kW, kH), D3DXCOLOR(0.92f, 0.94f, 0.97f, 1)};
 
-  void SetUp() override { ASSERT_NE(engine.GetDevice(), nullptr); }
+  void SetUp() override {
+    ASSERT_NE(engine.GetDevice(), nullptr);
+    // An engine window posts WM_QUIT when it goes: an earlier test's would end the save dialog.
+    MSG m;
+    while (PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+  }
   void Char(UINT code) { SendMessageA(engine.GetWnd(), WM_CHAR, code, 1); }
   void Click(UINT down, UINT up, int x, int y) {
     SendMessageA(engine.GetWnd(), WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
@@ -347,27 +353,34 @@ TEST_F(TextWidgets, TextShowCopiesAllAndSavesTheJoinedTextThroughTheDialog) {
   GetTempPathA(MAX_PATH, temp);
   const std::string file = std::string(temp) + "rk_textshow_saved.txt";
   DeleteFileA(file.c_str());
-  std::atomic<bool> answered{false};
+  std::atomic<bool> done{false};
+  std::atomic<int> confirmations{0};
   std::thread helper([&] {
-    // Names the file in the dialog and confirms; gives up after a ceiling.
-    for (int i = 0; i < 1000 && !answered; ++i) {
+    // Names the file in the dialog and confirms, again while the dialog stays (it may still be
+    // setting itself up); gives up after a ceiling.
+    for (int i = 0; i < 500 && !done; ++i) {
       if (HWND dlg = FindDialog()) {
         HWND name = GetDlgItem(dlg, 0x47C);  // the file name box
         if (!name) name = GetDlgItem(dlg, 0x480);
+        char typed[MAX_PATH] = {};
         if (name) {
-          SetWindowTextA(name, file.c_str());
+          GetWindowTextA(name, typed, MAX_PATH);
+          if (file != typed) SetWindowTextA(name, file.c_str());
+          GetWindowTextA(name, typed, MAX_PATH);
+        }
+        if (file == typed) {
           PostMessageA(dlg, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(dlg, IDOK)));
-          answered = true;
-          break;
+          ++confirmations;
         }
       }
-      Sleep(20);
+      Sleep(40);
     }
   });
   Click(WM_RBUTTONDOWN, WM_RBUTTONUP, mx, my);
   Click(WM_LBUTTONDOWN, WM_LBUTTONUP, mx + 20, my + 55);  // runs the dialog to its end
-  answered = true;
+  done = true;
   helper.join();
+  EXPECT_GE(confirmations.load(), 1);
   EXPECT_EQ(ReadFile(file), joined);
   DeleteFileA(file.c_str());
 
@@ -501,6 +514,34 @@ TEST_F(TextWidgets, EditorPastesAnUnterminatedBlockNoFurtherThanItsEnd) {
   Char(24);
   EXPECT_EQ(ClipboardBytes(host.hwnd), pasted);
   EXPECT_EQ(EditorText(edit), "<unchanged>");
+}
+
+TEST_F(TextWidgets, TextShowFollowsTheEndAndTheWheelScrollsIt) {
+  const int left = 20, top = 20, w = 200, h = 120;
+  LumoTextShow show(&panel, CRect(left, top, left + w, top + h), D3DXCOLOR(1, 1, 1, 1));
+  for (int i = 1; i <= 40; ++i) show.AppandText(("第" + std::to_string(i) + "行\n").c_str(), 0xFF000000);
+  show.AppandText("最后一行", 0xFF000000);
+  // Dark pixels per row band of the view (the bar excluded).
+  auto ink = [&](int y0, int y1) {
+    engine.GetBackLayer()->UpdateLayer(nullptr);
+    LumoTestPresent(&engine);
+    const auto px = Picture(engine);
+    int n = 0;
+    for (int y = top + y0; y < top + y1; ++y) {
+      for (int x = left + 2; x < left + w - 14; ++x) n += (px[static_cast<std::size_t>(y * kW + x)] & 0xFF) < 0x80;
+    }
+    return n;
+  };
+  const int bottomAtEnd = ink(h - 25, h - 2);
+  EXPECT_GT(bottomAtEnd, 10);  // the last line is in view
+  Shot("engine2d_textwidgets_textshow_end.png");
+  const auto atEnd = Picture(engine);
+  SendMessageA(engine.GetWnd(), WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(left + 50, top + 50));
+  engine.GetBackLayer()->UpdateLayer(nullptr);
+  LumoTestPresent(&engine);
+  EXPECT_NE(Picture(engine), atEnd);  // scrolled up
+  show.AppandText("\n新的一行", 0xFF000000);
+  EXPECT_GT(ink(h - 25, h - 2), 10);  // back at the end
 }
 
 }  // namespace
