@@ -68,7 +68,7 @@ void DropMenu::Follow() {
     bar_ = nullptr;
   }
   if (bar_) bar_->Sync();
-  if (model_.animating()) {
+  if (model_.animating() && model_.step() >= 0) {
     // Stretched from the edge that stays on the box: the top of a downward list, the bottom of an
     // upward one.
     const float edge = dropType_ != 0 ? static_cast<float>(want.Height()) : 0.f;
@@ -260,6 +260,7 @@ LumoComboBox2::LumoComboBox2(iLumoLayer* parent, const CRect& rect, ComboBoxMenu
   };
   impl_->rules = std::make_unique<e2d::ComboBox2Rules>(impl_->drop->model(), std::move(box));
   SetInFocusFrameImg(Texture("ebInFocus.png").c_str());
+  UpdateLayer(nullptr);
 }
 
 LumoComboBox2::~LumoComboBox2() { delete impl_; }

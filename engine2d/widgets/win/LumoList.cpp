@@ -278,6 +278,7 @@ LumoListWnd::LumoListWnd(iLumoLayer* parent, const CRect& rect, const D3DXCOLOR&
   impl_->header = new ColumnTopArray(this, CRect(0, 0, w, kHeaderHeight), headerBgPath, headerDividerPath,
                                      impl_->model->header());
   if (Lumo* e = GetMainPresent()) impl_->font = e->GetFont(12, 0, 0, 0, "宋体");
+  UpdateLayer(nullptr);
 }
 
 LumoListWnd::~LumoListWnd() { delete impl_; }

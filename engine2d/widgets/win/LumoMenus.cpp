@@ -311,6 +311,7 @@ LumoMenu3::LumoMenu3(iLumoLayer* parent, unsigned width, const D3DXCOLOR& backgr
       });
   impl_->bg = LoadTexture(this, "MenuBg.png", 3, 3);
   impl_->box = NineGrid(impl_->bg, LocalRect(this));
+  UpdateLayer(nullptr);
 }
 
 LumoMenu3::~LumoMenu3() { delete impl_; }

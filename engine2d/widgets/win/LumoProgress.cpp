@@ -29,6 +29,7 @@ LumoProgressBar::LumoProgressBar(iLumoLayer* parent, const CPoint& position, int
     : LumoLayer(parent, CRect(position, CalcBarSize(parent, backgroundPath, width)), kClear), impl_(new Impl) {
   impl_->background = Picture(this, backgroundPath, "progressBg.png");
   impl_->front = Picture(this, frontPath, "progressFront.png");
+  UpdateLayer(nullptr);
 }
 
 LumoProgressBar::~LumoProgressBar() { delete impl_; }
@@ -68,6 +69,7 @@ LumoFakeProgressBar::LumoFakeProgressBar(iLumoLayer* parent, const CPoint& posit
   for (int look = 0; look < 2; ++look)
     for (int part = 0; part < 3; ++part) impl_->looks[look][part] = LoadTexture(this, names[look][part], 1, 1);
   SetTimer(e2d::LumoFakeProgressBarModel::kTimer, -1, e2d::LumoFakeProgressBarModel::kPeriod);
+  UpdateLayer(nullptr);
 }
 
 LumoFakeProgressBar::~LumoFakeProgressBar() {

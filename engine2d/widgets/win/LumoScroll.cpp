@@ -300,6 +300,7 @@ ScrollTip::ScrollTip(iLumoLayer* parent, const CPoint& position, int width)
   impl_->model.emplace(width, FrameW(impl_->knob), [this](std::uint32_t code, std::uintptr_t w, std::intptr_t l) {
     if (iLumoLayer* p = GetParentLayer()) SendMessageA(p, code, w, l);
   });
+  UpdateLayer(nullptr);
 }
 
 ScrollTip::~ScrollTip() { delete impl_; }
