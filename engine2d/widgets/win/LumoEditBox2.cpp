@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "engine2d/widgets/win/WidgetSupport.h"
 #include "engine2d/widgets/EditBoxModel.h"
 #include "engine2d/widgets/HotKeyModel.h"
 #include "engine2d/widgets/win/FontMeasurer.h"
+#include "engine2d/widgets/win/Win32Keys.h"
+#include "engine2d/widgets/win/WidgetSupport.h"
 #include "engine2d/widgets/win/WinClipboard.h"
-#include "engine2d/widgets/win/WinSeams.h"
+#include "engine2d/widgets/win/WinInputMethod.h"
 
 extern "C" char g_szBaseDirect[260];
 
@@ -89,7 +90,7 @@ class LumoEditBox2Impl {
   bool timer = false;
   ew::FontMeasurer measurer;
   ew::WinClipboard clipboard;
-  ew::WinKeyState keys;
+  lumo::widgets::Win32KeyState keys;
   ew::WinInputMethod ime;
   e2d::EditSeams seams;
   std::unique_ptr<e2d::LumoEditBox2Model> model;

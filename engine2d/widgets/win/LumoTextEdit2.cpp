@@ -9,7 +9,7 @@
 #include "engine2d/widgets/win/ContextMenu3.h"
 #include "engine2d/widgets/win/FontMeasurer.h"
 #include "engine2d/widgets/win/WinClipboard.h"
-#include "engine2d/widgets/win/WinSeams.h"
+#include "engine2d/widgets/win/Win32Keys.h"
 
 namespace e2d = rk::e2d;
 namespace ew = rk::e2d::win;
@@ -52,7 +52,7 @@ class LumoTextEdit2Impl {
   bool timer = false;
   ew::FontMeasurer measurer;
   ew::WinClipboard clipboard;
-  ew::WinKeyState keys;
+  lumo::widgets::Win32KeyState keys;
   Model model;
   lumo::widgets::ContextMenu3 menu;
 };

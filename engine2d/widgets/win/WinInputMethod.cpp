@@ -1,4 +1,4 @@
-#include "engine2d/widgets/win/WinSeams.h"
+#include "engine2d/widgets/win/WinInputMethod.h"
 
 namespace rk::e2d::win {
 

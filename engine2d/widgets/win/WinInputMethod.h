@@ -1,4 +1,4 @@
-// The keyboard's state and the input method of the engine's window for the Win32 widgets.
+// The input method of the engine's window for a password box (the key state is Win32Keys.h).
 #pragma once
 #include <windows.h>
 #include <imm.h>
@@ -6,11 +6,6 @@
 #include "engine2d/widgets/Seams.h"
 
 namespace rk::e2d::win {
-
-class WinKeyState : public IKeyState {
- public:
-  bool IsDown(int virtualKey) override { return (GetKeyState(virtualKey) & 0x8000) != 0; }
-};
 
 // A password box's input method: the window's context is detached, closed and attached again; the
 // open state it had is put back afterwards.
