@@ -568,4 +568,40 @@ TEST_F(TextWidgets, EditorTypedPastTheBottomShowsTheEnd) {
   EXPECT_EQ(text.GetLength(), 60);
 }
 
+TEST_F(TextWidgets, IconWidensTheLeftBoundAndTheFocusFrameShowsOnlyWithTheFocus) {
+  const std::string textures = std::string(g_szBaseDirect) + "\\TovraGameUIEngine\\Texture\\";
+  const std::string faces = std::string(g_szBaseDirect) + "\\ClientShare\\Texture\\expressions.png";
+  LumoImage icon(engine, faces.c_str(), 10, 6);
+  ASSERT_EQ(icon.GetFrameWidth(), 24);
+  const int left = 20, top = 40;
+  LumoEditBox2 box(&panel, CRect(left, top, left + 220, top + 34), 0x08, nullptr, D3DXCOLOR(0, 0, 0, 1), nullptr,
+                   (textures + "ebInFocus.png").c_str(), &icon, 4, 7);
+  LumoEditBox2 other(&panel, CRect(left, 100, left + 220, 126), 0x08, nullptr, D3DXCOLOR(0, 0, 0, 1), nullptr,
+                     nullptr, nullptr, 0, 0);
+  engine.SetFocusLayer(&box);
+  // A click inside the icon is left of the text area: nothing moves; Home then a click right of
+  // the icon puts the caret at 0 (checked by typing there).
+  box.SetText("bc");
+  Click(WM_LBUTTONDOWN, WM_LBUTTONUP, left + 20, top + 17);
+  Char('x');
+  EXPECT_EQ(Text(box), "bcx");
+  Click(WM_LBUTTONDOWN, WM_LBUTTONUP, left + 15 + 24 + 1, top + 17);
+  Char('a');
+  EXPECT_EQ(Text(box), "abcx");
+  auto border = [&] {
+    engine.GetBackLayer()->UpdateLayer(nullptr);
+    LumoTestPresent(&engine);
+    const auto px = Picture(engine);
+    std::vector<DWORD> row;
+    for (int x = left; x < left + 220; ++x) row.push_back(px[static_cast<std::size_t>((top + 1) * kW + x)]);
+    return row;
+  };
+  const auto focused = border();
+  Shot("engine2d_textwidgets_icon_focus.png");
+  engine.SetFocusLayer(&other);
+  EXPECT_NE(border(), focused);  // the frame goes with the focus
+  engine.SetFocusLayer(&box);
+  EXPECT_EQ(border(), focused);
+}
+
 }  // namespace
