@@ -30,7 +30,8 @@ panel 18 18 '#7a5420' "$HI" 6 $T/MenuItemBgSelected.png
 out -size 8x2 xc:'#5a4420' -fill "$EDGE" -draw 'line 0,0 7,0' $T/MenuItemSeprateLine.png
 
 # Combo boxes: drop list panel and hovered row (3 x 3), the drop button (five states down), the focus frame.
-panel 15 15 '#241a10f4' "$EDGE" 4 $T/cbMenuBg.png
+# Two-pixel cells: the frame, drawn over the rows, leaves their texts (from x 1) visible.
+panel 6 6 '#241a10f4' "$EDGE" 1 $T/cbMenuBg.png
 panel 12 12 '#6b4a1c' "$HI" 3 $T/cbMenuSelBg.png
 states=('#8a6a30' '#f2cf6a' '#b08840' '#c09850' '#555555')
 arrow() {  # colour out: an 18 x 18 button with a down arrow
