@@ -20,12 +20,15 @@ class D3dxMeasurer : public ITextMeasurer {
   std::function<ID3DXFont*()> font_;
 };
 
-// The measurer a widget holds: D3DX extents with a per-character cache. An extent taken while the
-// font is unavailable is not remembered.
+// The measurer a widget holds: D3DX extents with a per-character cache. While the font is
+// unavailable (a lost device) remembered characters keep their sizes and nothing new is remembered.
 class FontMeasurer : public ITextMeasurer {
  public:
   explicit FontMeasurer(std::function<ID3DXFont*()> font) : font_(font), d3dx_(std::move(font)), cache_(d3dx_) {}
   Size Measure(std::u16string_view text) override {
+    if (text.size() == 1) {
+      if (const Size* known = cache_.Find(text[0])) return *known;
+    }
     if (!font_()) return {};
     return cache_.Measure(text);
   }

@@ -544,4 +544,28 @@ TEST_F(TextWidgets, TextShowFollowsTheEndAndTheWheelScrollsIt) {
   EXPECT_GT(ink(h - 25, h - 2), 10);  // back at the end
 }
 
+TEST_F(TextWidgets, EditorTypedPastTheBottomShowsTheEnd) {
+  const int left = 20, top = 20, w = 120, h = 60;
+  LumoTextEdit2 edit(&panel, CRect(left, top, left + w, top + h), 0xFFFFFFFF);
+  engine.SetFocusLayer(&edit);
+  for (int i = 0; i < 60; ++i) Char('m');  // several wrapped lines, more than the view holds
+  // Dark pixels in the view's last two lines' band (the bar excluded).
+  auto ink = [&] {
+    engine.GetBackLayer()->UpdateLayer(nullptr);
+    LumoTestPresent(&engine);
+    const auto px = Picture(engine);
+    int n = 0;
+    for (int y = top + h - 30; y < top + h - 2; ++y) {
+      for (int x = left + 2; x < left + w - 14; ++x) n += (px[static_cast<std::size_t>(y * kW + x)] & 0xFF) < 0x80;
+    }
+    return n;
+  };
+  EXPECT_GT(ink(), 20);
+  Shot("engine2d_textwidgets_editor_end.png");
+  Key(VK_HOME);  // no Home in the editor: nothing moves
+  CString text;
+  edit.GetText(text);
+  EXPECT_EQ(text.GetLength(), 60);
+}
+
 }  // namespace
