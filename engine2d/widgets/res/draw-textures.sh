@@ -30,7 +30,8 @@ panel 18 18 '#7a5420' "$HI" 6 $T/MenuItemBgSelected.png
 out -size 8x2 xc:'#5a4420' -fill "$EDGE" -draw 'line 0,0 7,0' $T/MenuItemSeprateLine.png
 
 # Combo boxes: drop list panel and hovered row (3 x 3), the drop button (five states down), the focus frame.
-panel 15 15 '#241a10f4' "$EDGE" 4 $T/cbMenuBg.png
+# Two-pixel cells: the frame, drawn over the rows, leaves their texts (from x 1) visible.
+panel 6 6 '#241a10f4' "$EDGE" 1 $T/cbMenuBg.png
 panel 12 12 '#6b4a1c' "$HI" 3 $T/cbMenuSelBg.png
 states=('#8a6a30' '#f2cf6a' '#b08840' '#c09850' '#555555')
 arrow() {  # colour out: an 18 x 18 button with a down arrow
@@ -78,11 +79,12 @@ out -size 8x6 xc:none -fill "$EDGE" -draw 'roundrectangle -2,0 7,5 2,2' $T/scrol
 out -size 14x23 xc:none -fill "$GOLD" -stroke "$DARK" -draw 'roundrectangle 0,0 13,22 4,4' \
   -stroke "$DARK" -draw 'line 5,7 5,15' -draw 'line 8,7 8,15' $T/scrolltouchtip.png
 
-# List window: selected row band, header (ends and middle across), divider, pressed column.
+# List window: selected row band, header (ends and middle across; light, under black titles),
+# divider, pressed column.
 out -size 8x19 gradient:'#6b4a1c-#4a3212' $T/lwbgselected.png
-out -size 18x21 gradient:'#4a3a26-#2c2116' -fill none -stroke "$EDGE" -draw 'line 0,20 17,20' $T/ColumnTopArrayBg.png
-out -size 2x21 xc:'#1a130b' -fill "$EDGE" -draw 'line 1,2 1,18' $T/ColumnTopArraySep.png
-out -size 8x21 gradient:'#7a5a28-#4a3212' $T/ColumnTopArrayMDown.png
+out -size 18x21 gradient:'#f0dcaa-#c8a35a' -fill none -stroke "$EDGE" -draw 'line 0,20 17,20' $T/ColumnTopArrayBg.png
+out -size 2x21 xc:'#8a6a30' -fill '#fff4d0' -draw 'line 1,2 1,18' $T/ColumnTopArraySep.png
+out -size 8x21 gradient:'#c8a35a-#a07a38' $T/ColumnTopArrayMDown.png
 # Three 16 x 16 signs for image cells (frames across): a circle, a square, a triangle.
 out -size 16x16 xc:none -fill '#4caf50' -draw 'circle 8,8 8,2' "$tmp/s0.png"
 out -size 16x16 xc:none -fill '#2196f3' -draw 'rectangle 3,3 12,12' "$tmp/s1.png"

@@ -202,7 +202,9 @@ void ColumnTopArray::OnDraw() {
 void ColumnTopArray::OnMouseMove(UINT, POINTS local) {
   const bool sizing = impl_->model.OnMouseMove(ToModel(local));
   if (sizing && impl_->model.dividerHover()) {
-    impl_->before = SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    // The cursor to restore is the one found when the hover began, not the sizing one itself.
+    HCURSOR replaced = SetCursor(LoadCursor(nullptr, IDC_SIZEWE));
+    if (!impl_->sizing) impl_->before = replaced;
     impl_->sizing = true;
   } else if (!sizing && impl_->sizing) {
     impl_->sizing = false;

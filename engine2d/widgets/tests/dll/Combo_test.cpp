@@ -219,3 +219,25 @@ TEST(ComboBox, TheButtonOpensTheListAndAChoiceSetsTheText) {
   box.SetCurSel(7);  // ignored
   EXPECT_EQ(box.GetCurSel(), 0xFFFFFFFFu);
 }
+
+TEST(ComboBox2, UsingTheBarKeepsTheListOpenAndAClickElsewhereStillClosesIt) {
+  Stage s;
+  ComboFixture f(s);
+  for (int i = 0; i < 8; ++i) f.Add(("row " + std::to_string(i)).c_str());
+  f.Open();
+  LumoLayer* list = f.box->GetDropMenu();
+  auto* bar = dynamic_cast<LumoScrollBar*>(list->GetSUbLayer().at(0));
+  ASSERT_NE(bar, nullptr);
+  const CRect box = RectOf(f.box.get()), l = RectOf(list), b = RectOf(bar);
+  const int x = box.left + l.left + b.left + 6, y = box.top + l.top + b.bottom - 6;  // the down arrow
+  s.Click(x, y);
+  EXPECT_TRUE(list->GetVisible());
+  EXPECT_EQ(bar->GetCurPos(), bar->GetLineLen());
+  EXPECT_EQ(s.engine.GetFocusLayer(), list);  // taken back once the bar moved
+  // The wheel over the rows scrolls by a third of the page.
+  const unsigned before = bar->GetCurPos();
+  s.Wheel(box.left + 30, f.RowY(1), -120);
+  EXPECT_EQ(bar->GetCurPos(), std::min(before + bar->GetPageLen() / 3, bar->GetAllLen() - bar->GetPageLen()));
+  s.Click(390, 290);
+  EXPECT_FALSE(list->GetVisible());
+}

@@ -155,10 +155,14 @@ TEST(ListWnd, DraggingADividerResizesWithTheSizingCursorAndDoesNotSort) {
   ListFixture f(s);
   const std::vector<unsigned> order = f.Column(0);
   const HCURSOR sizing = LoadCursor(nullptr, IDC_SIZEWE);
+  const HCURSOR arrow = LoadCursor(nullptr, IDC_ARROW);
+  SetCursor(arrow);
   s.Move(150, 10);  // the divider after "name" (50 + 100)
   EXPECT_EQ(GetCursor(), sizing);
+  s.Move(151, 10);  // still on it
+  EXPECT_EQ(GetCursor(), sizing);
   s.Move(120, 10);
-  EXPECT_NE(GetCursor(), sizing);
+  EXPECT_EQ(GetCursor(), arrow);  // the cursor found when the hover began
   s.Move(150, 10);
   s.Down(150, 10);
   s.Send(WM_MOUSEMOVE, MK_LBUTTON, 100, 10);
