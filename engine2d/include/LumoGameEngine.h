@@ -519,3 +519,5 @@ class LUMO_CLASS LumoRadio : public LumoLayer {
   friend class LumoRadioNode;
   RadioCheckCallbacker* callback_ = nullptr;
 };
+#include "engine2d/include/LumoListWidgets.h"  // menus, scroll bars, combo boxes, list window, progress bars
+#include "engine2d/include/LumoTextViews.h"  // text editor and text show

@@ -5,9 +5,18 @@
 #pragma once
 #include <cstddef>
 
+// Exported by LumoGameEngine.dll; hosts of the DLL import it (LumoListWidgets.h says so).
+#if defined(_WIN32) && defined(LUMO_BUILDING_ENGINE)
+#define RK_E2D_STRING_API __declspec(dllexport)
+#elif defined(_WIN32) && defined(LUMO_USING_ENGINE)
+#define RK_E2D_STRING_API __declspec(dllimport)
+#else
+#define RK_E2D_STRING_API
+#endif
+
 namespace rk::e2d {
 
-class CString {
+class RK_E2D_STRING_API CString {
  public:
   CString();
   CString(const char* text);      // null is the empty string
@@ -32,8 +41,8 @@ class CString {
   CString& operator+=(const char* text);
   CString& operator+=(char c);
 
-  friend bool operator==(const CString& a, const CString& b);
-  friend bool operator==(const CString& a, const char* b);
+  friend RK_E2D_STRING_API bool operator==(const CString& a, const CString& b);
+  friend RK_E2D_STRING_API bool operator==(const CString& a, const char* b);
 
  private:
   void Assign(const char* bytes, int length);

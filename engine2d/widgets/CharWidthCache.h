@@ -17,6 +17,11 @@ class CharWidthCache : public ITextMeasurer {
     return it->second;
   }
   std::size_t size() const { return cache_.size(); }
+  // The remembered size of one character, or null.
+  const Size* Find(char16_t c) const {
+    auto it = cache_.find(c);
+    return it == cache_.end() ? nullptr : &it->second;
+  }
 
  private:
   ITextMeasurer& inner_;

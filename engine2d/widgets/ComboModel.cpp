@@ -21,9 +21,12 @@ int LumoComboBoxModel::AddString(std::string_view text) {
 void LumoComboBoxModel::DeleteString(unsigned index) {
   if (index >= menu_.GetCount()) return;
   menu_.DeleteItem(index);
-  if (cur_ == kNone) return;
-  if (cur_ == index) cur_ = kNone;
-  else if (cur_ > index) --cur_;
+  cur_ = CurAfterDelete(cur_, index);
+}
+
+std::uint32_t LumoComboBoxModel::CurAfterDelete(std::uint32_t cur, unsigned index) {
+  if (cur == kNone || cur < index) return cur;
+  return cur == index ? kNone : cur - 1;
 }
 
 void LumoComboBoxModel::SetCurSel(unsigned index) {
@@ -213,10 +216,23 @@ void DropMenuModel::OnLostFocus(bool toOwnSubLayer) {
 
 LumoComboBox2Model::LumoComboBox2Model(const EditSeams& seams, const Rect& rect, int dropType, int menuWidth,
                                        unsigned maxRows, NotifyFn notify)
-    : LumoEditBox2Model(seams, {rect.Width(), rect.Height()}, kEditVCentre, 0, std::move(notify)),
+    : LumoEditBox2Model(seams, {rect.Width(), rect.Height()}, kEditVCentre, 0, notify),
       drop_(dropType == 1 ? Point{0, 0} : Point{0, rect.Height()}, dropType, menuWidth <= 0 ? rect.Width() : menuWidth,
             maxRows, seams.measure.Measure(u"X").cy,
-            [this](std::uint32_t, std::uintptr_t w, std::intptr_t l) { OnDrop(w, l); }) {}
+            [this](std::uint32_t, std::uintptr_t w, std::intptr_t l) { rules_.OnDrop(w, l); }),
+      rules_(drop_, {[this] {
+                       std::string t;
+                       GetText(t);
+                       return t;
+                     },
+                     [this](std::string_view text) {
+                       const bool ro = readOnly();
+                       SetReadOnly(false);
+                       SetText(text);
+                       MoveCursorToFirst();
+                       SetReadOnly(ro);
+                     },
+                     [this](bool ro) { SetReadOnly(ro); }, std::move(notify)}) {}
 
 int LumoComboBox2Model::AddMenuItem(bool icon, std::string_view text, std::optional<Size> button) {
   return drop_.AddMenuItem(icon, text, button);
@@ -233,25 +249,17 @@ void* LumoComboBox2Model::GetMenuItemData(int id) const {
   return it ? it->data : nullptr;
 }
 
-void LumoComboBox2Model::SetCurSelItem(int id) {
+void ComboBox2Rules::SetCurSelItem(int id) {
   if (id == cur_ || !drop_.HoverSelect(id)) return;
   cur_ = id;
   const DropMenuModel::Item* it = drop_.FindItem(id);
   std::string text = it ? it->text : std::string();
-  std::string now;
-  GetText(now);
-  if (text == now) return;
   // A disabled box still shows selections made by code.
-  bool ro = readOnly();
-  SetReadOnly(false);
-  SetText(text);
-  MoveCursorToFirst();
-  SetReadOnly(ro);
+  if (text != box_.text()) box_.show(text);
 }
 
-void LumoComboBox2Model::OnTxtChanged() {
-  std::string text;
-  GetText(text);
+void ComboBox2Rules::OnTxtChanged() {
+  const std::string text = box_.text();
   // A current item whose text matches stays current, even when an earlier item has the same text.
   if (const DropMenuModel::Item* c = cur_ >= 0 ? drop_.FindItem(cur_) : nullptr; c && c->text == text) {
     drop_.HoverSelect(cur_);
@@ -267,27 +275,27 @@ void LumoComboBox2Model::OnTxtChanged() {
   cur_ = -1;
 }
 
-void LumoComboBox2Model::Enable(bool enable) {
+void ComboBox2Rules::Enable(bool enable) {
   if (enable == enabled_) return;
   enabled_ = enable;
-  SetReadOnly(!enable);
+  box_.setReadOnly(!enable);
 }
 
-void LumoComboBox2Model::OnButtonClick() {
+void ComboBox2Rules::OnButtonClick() {
   auto alive = alive_.Watch();
-  Notify(kMsgDropList, 5, 0);
+  Notify(5, 0);
   if (alive.expired()) return;
   drop_.Open();
 }
 
-void LumoComboBox2Model::OnDrop(std::uintptr_t w, std::intptr_t l) {
+void ComboBox2Rules::OnDrop(std::uintptr_t w, std::intptr_t l) {
   switch (w) {
-    case 1: Notify(kMsgDropList, 1, l); break;
+    case 1: Notify(1, l); break;
     case 3: {
       auto alive = alive_.Watch();
       SetCurSelItem(static_cast<int>(l));
       if (alive.expired()) return;
-      Notify(kMsgDropList, 3, l);
+      Notify(3, l);
       break;
     }
     case 4:
@@ -299,8 +307,12 @@ void LumoComboBox2Model::OnDrop(std::uintptr_t w, std::intptr_t l) {
 }
 
 int FindComboBoxItemData(const LumoComboBox2Model& box, void* data, std::vector<unsigned>& indexes) {
+  return FindComboBoxItemData(box.drop(), data, indexes);
+}
+
+int FindComboBoxItemData(const DropMenuModel& drop, void* data, std::vector<unsigned>& indexes) {
   indexes.clear();
-  const auto& items = box.drop().items();
+  const auto& items = drop.items();
   for (std::size_t i = 0; i < items.size(); ++i)
     if (items[i].data == data) indexes.push_back(static_cast<unsigned>(i));
   return static_cast<int>(indexes.size());

@@ -3,6 +3,7 @@
 // scroll bar past its maximum rows and an opening animation), plus FindComboBoxItemData.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,8 @@ class LumoComboBoxModel : public LumoEditBox2Model {
   void SetItemData(unsigned index, std::uint32_t data) { menu_.SetItemData(index, static_cast<std::int32_t>(data)); }
   unsigned GetCount() const { return menu_.GetCount(); }
   int FindString(std::string_view text) const { return menu_.FindString(text); }
+  // The current index after the item at index was deleted.
+  static std::uint32_t CurAfterDelete(std::uint32_t cur, unsigned index);
   std::uint32_t GetCurSel() const { return cur_; }
   void SetCurSel(unsigned index);
   // The drop button was clicked.
@@ -120,6 +123,42 @@ class DropMenuModel {
   AliveFlag alive_;
 };
 
+// LumoComboBox2's rules over its drop list for any edit box, whose text is reached through Box:
+// the current id, selection by id, typed texts matching items, enabling, opening and what the
+// drop list reports.
+class ComboBox2Rules {
+ public:
+  struct Box {
+    std::function<std::string()> text;                // the box's whole text
+    std::function<void(std::string_view)> show;       // sets the text (read-only or not), caret home
+    std::function<void(bool readOnly)> setReadOnly;
+    NotifyFn notify;                                  // to the box's parent
+  };
+  ComboBox2Rules(DropMenuModel& drop, Box box) : drop_(drop), box_(std::move(box)) {}
+  ComboBox2Rules(const ComboBox2Rules&) = delete;
+  ComboBox2Rules& operator=(const ComboBox2Rules&) = delete;
+
+  int GetCurSelItem() const { return cur_; }
+  void SetCurSelItem(int id);
+  void OnTxtChanged();
+  void Enable(bool enable);
+  bool enabled() const { return enabled_; }
+  // The drop button was clicked: 0x1421 (5, 0) to the parent and the list opens.
+  void OnButtonClick();
+  // A 0x1421 of the drop list.
+  void OnDrop(std::uintptr_t w, std::intptr_t l);
+
+ private:
+  void Notify(std::uintptr_t w, std::intptr_t l) {
+    if (box_.notify) box_.notify(kMsgDropList, w, l);
+  }
+  DropMenuModel& drop_;
+  Box box_;
+  int cur_ = -1;
+  bool enabled_ = true;
+  AliveFlag alive_;
+};
+
 class LumoComboBox2Model : public LumoEditBox2Model {
  public:
   // rect: the box in its parent; menuWidth <= 0 takes the box's width.
@@ -132,26 +171,25 @@ class LumoComboBox2Model : public LumoEditBox2Model {
   int GetMenuItemID(unsigned index) const;
   void* GetMenuItemData(int id) const;
   void SetMenuItemData(int id, void* data) { drop_.SetItemData(id, data); }
-  int GetCurSelItem() const { return cur_; }
-  void SetCurSelItem(int id);
-  void Enable(bool enable);
-  bool enabled() const { return enabled_; }
+  int GetCurSelItem() const { return rules_.GetCurSelItem(); }
+  void SetCurSelItem(int id) { rules_.SetCurSelItem(id); }
+  void Enable(bool enable) { rules_.Enable(enable); }
+  bool enabled() const { return rules_.enabled(); }
   // The drop button was clicked: 0x1421 (5, 0) to the parent and the list opens.
-  void OnButtonClick();
+  void OnButtonClick() { rules_.OnButtonClick(); }
   DropMenuModel& drop() { return drop_; }
   const DropMenuModel& drop() const { return drop_; }
 
  protected:
-  void OnTxtChanged() override;
+  void OnTxtChanged() override { rules_.OnTxtChanged(); }
 
  private:
-  void OnDrop(std::uintptr_t w, std::intptr_t l);
   DropMenuModel drop_;
-  int cur_ = -1;
-  bool enabled_ = true;
+  ComboBox2Rules rules_;
 };
 
 // The indexes (row order) of the items whose data is data; returns their count.
 int FindComboBoxItemData(const LumoComboBox2Model& box, void* data, std::vector<unsigned>& indexes);
+int FindComboBoxItemData(const DropMenuModel& drop, void* data, std::vector<unsigned>& indexes);
 
 }  // namespace rk::e2d

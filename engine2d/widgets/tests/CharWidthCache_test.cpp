@@ -27,6 +27,10 @@ TEST(CharWidthCache, MeasuresEachCharacterOnce) {
   EXPECT_EQ(cache.Measure(u"ab"), (Size{12, 12}));
   EXPECT_EQ(m.calls, 4);
   EXPECT_EQ(cache.size(), 2u);
+  ASSERT_NE(cache.Find(u'a'), nullptr);
+  EXPECT_EQ(*cache.Find(u'a'), (Size{6, 12}));
+  EXPECT_EQ(cache.Find(u'b'), nullptr);  // only measured inside a longer text
+  EXPECT_EQ(m.calls, 4);
 }
 
 }  // namespace
