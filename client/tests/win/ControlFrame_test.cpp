@@ -112,6 +112,54 @@ TEST(SpectrumPanelWindow, BarsAreTheSkinPictureOverTheParentsBackground) {
   EXPECT_EQ(column(1), "bbrrrrrrryyyyyyggggggg");
 }
 
+// A window of another library that draws only through WM_PRINTCLIENT (as the AV control does):
+// left of x = 30 blue, right of it red.
+LRESULT CALLBACK PrintOnly(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PRINTCLIENT) {
+    HDC dc = reinterpret_cast<HDC>(wp);
+    RECT rc;
+    GetClientRect(w, &rc);
+    RECT left = {0, 0, 30, rc.bottom}, right = {30, 0, rc.right, rc.bottom};
+    HBRUSH blue = CreateSolidBrush(RGB(0, 0, 200)), red = CreateSolidBrush(RGB(200, 0, 0));
+    FillRect(dc, &left, blue);
+    FillRect(dc, &right, red);
+    DeleteObject(blue);
+    DeleteObject(red);
+    return 0;
+  }
+  if (msg == WM_ERASEBKGND) return 1;
+  return DefWindowProcW(w, msg, wp, lp);
+}
+
+TEST(SpectrumPanelWindow, OverAForeignWindowTheStripShowsWhatItPrints) {
+  ui::Application app;
+  ui::Form form;
+  form.SetClientSize(200, 100);
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = PrintOnly;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"RkPrintOnlyTest";
+  RegisterClassW(&wc);
+  HWND foreign = CreateWindowExW(0, L"RkPrintOnlyTest", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 10, 10, 120,
+                                 60, form.hwnd(), nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(foreign, nullptr);
+  auto* panel = new TSpectrumPanel(&form);
+  SetParent(panel->hwnd(), foreign);
+  panel->SetBounds(20, 10, 70, 20);
+  panel->FreshBackground = true;
+  form.Show();
+  Pump(app);
+  const std::int16_t data[] = {0, 0, 255, 0};  // bar 1 full, the rest empty
+  panel->SetSpectrum(data, 4);
+  // Panel x 3 lies over the foreign window's x 23 (blue), x 30 over its 50 (red); bar 1 is drawn.
+  EXPECT_EQ(PixelOf(panel->hwnd(), 3, 5), RGB(0, 0, 200));
+  EXPECT_EQ(PixelOf(panel->hwnd(), 30, 5), RGB(200, 0, 0));
+  EXPECT_EQ(Kind(PixelOf(panel->hwnd(), 12, 19)), 'g');
+  EXPECT_EQ(Kind(PixelOf(panel->hwnd(), 12, 0)), 'r');
+  SetParent(panel->hwnd(), form.hwnd());  // back before the foreign window goes
+  DestroyWindow(foreign);
+}
+
 // A card with speakers (master, microphone playback) and a recording destination (microphone,
 // line in) with source mutes.
 struct Card {
