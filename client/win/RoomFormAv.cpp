@@ -101,7 +101,8 @@ void TfrmRoom::OpenPrivateWindow(bool isOwn, std::int32_t userId, const std::str
     return;
   }
   frame->SetVisible(false);
-  const std::string name = "f" + std::to_string(userId);
+  std::string name = "f";
+  name += std::to_string(userId);
   bool taken = false;
   for (ui::Control* c : children())
     if (c != frame && c->Name == name) taken = true;

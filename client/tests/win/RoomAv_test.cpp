@@ -132,7 +132,7 @@ TEST_F(RoomAvTest, PrivateMicsOpenFloatingWindowsAtTheirSlotsAndCloseOnEveryRepo
   for (const auto& p : placed) {
     TframeAVShow* w = Window(*room, p.user);
     ASSERT_NE(w, nullptr) << p.user;
-    EXPECT_EQ(w->Name, "f" + std::to_string(p.user));
+    EXPECT_EQ(w->Name, std::string("f").append(std::to_string(p.user)));
     EXPECT_EQ(w->bounds(), p.at) << p.user;
     EXPECT_TRUE(w->visible());
     EXPECT_EQ(w->parent(), room);
