@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/win/ResDll.h"
+#include "client/win/SpectrumPanel.h"
 #include "shared/Debug.h"
 #include "ui/win/Application.h"
 #include "ui/win/Form.h"
@@ -13,7 +14,6 @@ namespace {
 constexpr int kBarHeight = 20;   // pnlVideoBottom
 constexpr int kTopHeight = 24;   // pnlVideoTop
 constexpr int kStripWidth = 70, kStripHeight = 20;
-constexpr int kStripBarWidth = 8;
 constexpr COLORREF kFrameColor = RGB(24, 24, 24);
 constexpr COLORREF kBarColor = RGB(48, 52, 60);
 
@@ -33,57 +33,6 @@ class TframeAVShow::Files final : public IFrameFiles {
   bool CreateFolder(const std::string& path) override {
     return CreateDirectoryW(ui::Wide(path).c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS;
   }
-};
-
-// The spectrum strip: eight bars over a copy of what its parent (the control, once the first
-// picture came) shows beneath it, so that it looks transparent over the video.
-class TframeAVShow::Strip final : public ui::Control {
- public:
-  Strip(ui::Control* parent, const TSpectrumLevels& levels) : Control(parent), levels_(levels) { CreateOwn(0); }
-  void DrawNow() {
-    InvalidateRect(hwnd_, nullptr, FALSE);
-    UpdateWindow(hwnd_);
-  }
-
- protected:
-  bool FillsBackground() const override { return false; }
-  LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp, bool& handled) override {
-    if (msg == WM_ERASEBKGND) {
-      handled = true;
-      return 1;
-    }
-    return Control::Handle(msg, wp, lp, handled);
-  }
-  void Paint(HDC dc, const RECT& rc) override {
-    HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
-    FillRect(dc, &rc, black);
-    DeleteObject(black);
-    HWND parent = GetParent(hwnd_);
-    if (parent && !Control::FromHwnd(parent)) {  // the control's window: its picture beneath the strip
-      RECT r;
-      GetWindowRect(hwnd_, &r);
-      MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&r), 2);
-      POINT old;
-      SetViewportOrgEx(dc, -r.left, -r.top, &old);
-      SendMessageW(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-      SetViewportOrgEx(dc, old.x, old.y, nullptr);
-    }
-    for (int i = 0; i < TSpectrumLevels::kBarCount; ++i) {
-      const BarRect b = levels_.Bar(i, kStripBarWidth, rc.bottom, rc.bottom);
-      for (int y = b.top; y < b.bottom; ++y) {
-        // The bar picture: green at the foot, yellow, then red towards the top.
-        const int up = rc.bottom - 1 - y, h = std::max<LONG>(rc.bottom, 1);
-        const COLORREF c = up * 3 < h ? RGB(40, 210, 60) : up * 3 < h * 2 ? RGB(230, 210, 40) : RGB(230, 60, 40);
-        HBRUSH brush = CreateSolidBrush(c);
-        RECT row = {b.left, y, b.right - 1, y + 1};
-        FillRect(dc, &row, brush);
-        DeleteObject(brush);
-      }
-    }
-  }
-
- private:
-  const TSpectrumLevels& levels_;
 };
 
 // pnlVideoClient: holds the control; a resize keeps the control and the overlays its size, and the
@@ -207,8 +156,8 @@ TframeAVShow::TframeAVShow(ui::Control* owner, std::string programFolder, std::s
   for (ui::Image* img : {imgVideoBack, imgFlash}) img->OnMouseDown = [this](int, int, int button) {
     if (button == 1 && model_.IsOpen()) avngnMouseDown();
   };
-  auto* strip = new Strip(pnlVideoClient, model_.Spectrum());
-  pnlSpectrum = strip;
+  pnlSpectrum = new TSpectrumPanel(pnlVideoClient);
+  pnlSpectrum->FreshBackground = true;  // over a moving picture
   pnlSpectrum->Name = "pnlSpectrum";
   pnlSpectrum->SetBounds(2, 0, kStripWidth, kStripHeight);
   pnlSpectrum->SetVisible(false);
@@ -236,7 +185,10 @@ TframeAVShow::TframeAVShow(ui::Control* owner, std::string programFolder, std::s
   btnVideoSwitch->OnClick = [this] {
     if (!model_.VideoSwitchClicked()) return;
     Apply();
-    if (pnlSpectrum->visible()) static_cast<Strip*>(pnlSpectrum)->DrawNow();
+    if (pnlSpectrum->visible()) {
+      pnlSpectrum->Invalidate();
+      UpdateWindow(pnlSpectrum->hwnd());
+    }
   };
   btnAudioSwitch->OnClick = [this] {
     if (model_.AudioSwitchClicked()) Apply();
@@ -395,7 +347,7 @@ void TframeAVShow::avngnVideoOut() { PostMessageW(hwnd_, WM_AVSHOW_VIDEOOUT, ope
 void TframeAVShow::avngnFFTOut(const std::int16_t* data, std::uint32_t length) {
   if (!model_.FftOut(data, length)) return;
   if (!pnlSpectrum->visible()) Apply();
-  static_cast<Strip*>(pnlSpectrum)->DrawNow();
+  pnlSpectrum->SetSpectrum(data, std::uint16_t(std::min<std::uint32_t>(length, 0xFFFF)));
 }
 
 void TframeAVShow::avngnClick() { model_.PictureClicked(); }

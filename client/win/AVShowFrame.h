@@ -32,6 +32,7 @@
 #include "client/AVShowFrame.h"
 #include "client/PriMicMngClass.h"
 #include "client/win/AvControlHost.h"
+#include "client/win/SpectrumPanel.h"
 #include "ui/win/Button.h"
 #include "ui/win/Image.h"
 #include "ui/win/Label.h"
@@ -42,6 +43,7 @@
 namespace rk {
 
 class TResDLL;
+
 
 // Posted to the frame by the control's first-picture event; wParam numbers the open it belongs to.
 constexpr UINT WM_AVSHOW_VIDEOOUT = WM_USER + 123;
@@ -90,7 +92,7 @@ class TframeAVShow : public ui::Panel, public IPriMicFrame {
   ui::Panel* pnlVideoClient = nullptr;
   ui::Image* imgFlash = nullptr;
   ui::Image* imgVideoBack = nullptr;
-  ui::Control* pnlSpectrum = nullptr;
+  TSpectrumPanel* pnlSpectrum = nullptr;
   ui::Panel* pnlVideoTop = nullptr;
   ui::Button *btnZoomIn = nullptr, *btnVideoSwitch = nullptr, *btnAudioSwitch = nullptr, *btnCaptureVideo = nullptr,
              *btnCloseVideo = nullptr;
@@ -106,7 +108,6 @@ class TframeAVShow : public ui::Panel, public IPriMicFrame {
 
  private:
   class Files;
-  class Strip;
   class ClientPanel;
   class ControlRef final : public AvControlSeam {
    public:

@@ -59,7 +59,7 @@ std::wstring WideFolder(const std::string& gbk) { return ui::Wide(gbk); }
 TfrmRoom::TfrmRoom(TfrmHall& hall, RoomEnv env) : THallRoomWindow(&hall, nullptr), hall_(hall), env_(std::move(env)) {
   Name = "frmRoom";
   SetCaption("房间");
-  SetClientSize(1008, 720);
+  SetClientSize(1008, 736);
   SetMinTrackSize(800, 480);
   SetBorderIcons(true, true);
   BuildControls();
@@ -84,6 +84,14 @@ TfrmRoom::TfrmRoom(TfrmHall& hall, RoomEnv env) : THallRoomWindow(&hall, nullptr
 
 TfrmRoom::~TfrmRoom() {
   if (auto* app = ui::Application::Instance()) app->RemoveHook(this);
+  if (priMics_) {
+    try {
+      priMics_->Clear();
+    } catch (const std::exception& e) {
+      WriteLog(std::string("room: closing the private videos: ") + e.what());
+    }
+    priMics_.reset();
+  }
   tmrReConnect.SetEnabled(false);
   tmrReConnect.OnTimer = nullptr;
   sinkRef_ = nullptr;  // nothing reaches a window that is going
@@ -108,7 +116,7 @@ void TfrmRoom::BuildControls() {
 
   pnlLeft = Make<ui::Panel>(this, "pnlLeft");
   pnlLeft->SetAlign(ui::Align::Left);
-  pnlLeft->SetBounds(0, 0, 244, 671);
+  pnlLeft->SetBounds(0, 0, 244, 687);
   TframeAVShow** frames[] = {&frameAV1, &frameAV2, &frameAV3};
   const char* names[] = {"frameAV1", "frameAV2", "frameAV3"};
   for (int i = 0; i < 3; ++i) {
@@ -121,13 +129,14 @@ void TfrmRoom::BuildControls() {
     (*frames[i])->Name = names[i];
     (*frames[i])->SetBounds(1, 1 + 208 * i, 242, 206);
   }
-  frameUserCtr = Make<ui::Panel>(pnlLeft, "frameUserCtr");
+  frameUserCtr = new TframeControl(pnlLeft, env_.mixer);
   frameUserCtr->SetAlign(ui::Align::Bottom);
-  frameUserCtr->SetBounds(0, 0, 244, 40);
+  if (frameAV1) priMics_ = std::make_unique<TPriMicMng>(frameAV1->bounds().w, frameAV1->bounds().h);
+  if (priMics_) priMics_->OnRelease = [this](IPriMicFrame& f) { FrameLeaves(f); };
 
   pnlRight = Make<ui::Panel>(this, "pnlRight");
   pnlRight->SetAlign(ui::Align::Right);
-  pnlRight->SetBounds(0, 0, 250, 671);
+  pnlRight->SetBounds(0, 0, 250, 687);
   auto* users = Make<ui::Panel>(pnlRight, "pnlUsers");
   users->SetAlign(ui::Align::Top);
   users->SetBounds(0, 0, 250, 327);
@@ -189,29 +198,10 @@ void TfrmRoom::BuildControls() {
   };
   hcvPublic->OnSelectToChat = toChat;
   hcvPrivate->OnSelectToChat = toChat;
-  for (TframeAVShow* f : PublicFrames()) {
-    if (!f) continue;
-    f->OnCaptureVideo = [this](const std::string& path) { ShowSystemTip("您拍的照片路径是: " + path); };
-    f->OnSelectUserToChat = toChat;
-    f->OnSelectUserToGift = [this](std::int32_t id, const std::string& nick) {
-      if (id != params.userId) pnlGift->SelectRecipient(id, nick);
-    };
-    f->OnFindUserInUserList = [this](std::int32_t id, const std::string&) { pnlUserList->FocusUser(id); };
-    f->OnCancelMic = [this](std::int32_t id, const std::string&) {
-      if (OwnRights() > 29)
-        if (IClientEngine* e = engine()) e->DropFromMic(id);
-    };
-    f->OnSelectGift = [this](int x, int y) {
-      if (TfrmSimpleGift* quick = TfrmSimpleGift::Existing())
-        quick->PopupAt(x, y);
-      else if (env_.gifts)
-        TfrmSimpleGift::Instance(*env_.gifts, env_.programDir).PopupAt(x, y);
-    };
-    f->OnGiveGift = [this](std::int32_t id) {
-      if (IClientEngine* e = engine(); e && env_.gifts)
-        e->SendGift(id, env_.gifts->QuickGiftId(), env_.gifts->QuickGiftCount(), "", 0);
-    };
-  }
+  for (TframeAVShow* f : PublicFrames())
+    if (f) WireFrame(*f, false);
+  frameUserCtr->OnMicRequest = [this](std::int32_t micType) { OnMicButton(micType); };
+  frameUserCtr->btnPersonMicmanager->OnClick = [this] { frameUserCtrbtnPersonMicmanagerClick(); };
   btnLookMe->OnClick = [this] { pnlUserList->FocusUser(params.userId); };
   hcvPublic->OnSelect = [this](const std::string& a) { hcvPublicSelect(a); };
   hcvPrivate->OnSelect = [this](const std::string& a) { hcvPublicSelect(a); };
@@ -742,6 +732,13 @@ void TfrmRoom::Post(std::function<void()> task) {
 }
 
 void TfrmRoom::ResetAVWindows() {
+  if (priMics_) {
+    try {
+      priMics_->Clear();
+    } catch (const std::exception& e) {
+      WriteLog(std::string("room: closing the private videos: ") + e.what());
+    }
+  }
   for (TframeAVShow* f : PublicFrames()) CloseFrame(f);
   pnlUserList->ClearUsers();
   if (groupGift_) groupGift_->ClearUsers();
@@ -936,6 +933,7 @@ void TfrmRoom::OnRoomEntered(const char* roomName, const char*, std::int32_t roo
   if (room) pnlUserList->SetRoomOwnerID(room->ownerId.get());
   lbID->SetText(std::to_string(s ? s->ownId.get() : params.userId));
   lbName->SetText(nick);
+  frameUserCtr->btnPersonMicmanager->SetEnabled(false);
   if (ShowsOwnerSettings(role)) btnRoomOwnerSetting->SetVisible(true);
   lifecycle_->OnRoomEntered();
 }
@@ -983,6 +981,9 @@ void TfrmRoom::OnUserEnter(std::int32_t userId, const char* nick, std::int32_t f
 void TfrmRoom::OnUserLeave(std::int32_t userId) {
   if (closing()) return;
   pnlUserList->RemoveUser(userId);
+  personMics_.Remove(userId);
+  RefreshPersonMics();
+  if (priMics_) priMics_->Remove(userId);
   for (TframeAVShow* f : PublicFrames())
     if (f && f->ShownUserId() == userId) CloseFrame(f);
   pnlGift->RemoveRecipient(userId);
@@ -993,6 +994,8 @@ void TfrmRoom::OnUserLeave(std::int32_t userId) {
 void TfrmRoom::OnUserMicState(std::int32_t userId, const char*, std::int32_t, std::int32_t, std::int32_t micType) {
   if (closing()) return;
   pnlUserList->SetUserMic(userId, static_cast<std::int16_t>(micType));
+  if (userId == params.userId)
+    if (auto on = PrivateMicButtonFor(static_cast<std::int16_t>(micType))) frameUserCtr->btnPersonMicmanager->SetEnabled(*on);
 }
 
 void TfrmRoom::OnUserRoleChanged(std::int32_t userId, std::int32_t role) {
@@ -1004,6 +1007,7 @@ std::int32_t TfrmRoom::OnUserRenamed(std::int32_t userId, const char* nick, std:
   if (closing()) return 0;
   pnlUserList->RenameUser(userId, Str(nick), static_cast<std::int16_t>(face));
   pnlGift->RenameRecipient(userId, Str(nick));
+  if (priMics_) priMics_->Rename(userId, Str(nick));
   for (TframeAVShow* f : PublicFrames())
     if (f && f->ShownUserId() == userId) f->SetNickName(Str(nick));
   frameChatView->RenameTarget(userId, Str(nick));
@@ -1027,43 +1031,9 @@ void TfrmRoom::OnRoomName(std::int32_t roomId, const char* name) {
   lblRoomName->SetText(RoomNameLabel(roomId, Str(name)));
 }
 
-void TfrmRoom::CloseFrame(TframeAVShow* frame) {
-  if (!frame) return;
-  try {
-    frame->CloseVideo();
-  } catch (const AvError& e) {
-    WriteLog(std::string("room: closing a video: ") + e.what());
-  }
-  if (frame == ownVideoFrame_) ownVideoFrame_ = nullptr;
-}
-
-// Public mics open their frame; private mics' floating windows are not shown yet.
-void TfrmRoom::OnVideoStart(std::int32_t isOwn, std::int32_t userId, const char* nick, std::int32_t role,
-                            std::int32_t vip, std::int32_t micType, std::int32_t micIndex, std::uint32_t address,
-                            std::uint32_t altAddress, std::int32_t port) {
-  if (closing()) return;
-  const VideoRoute route = RouteVideoStart(static_cast<std::int16_t>(micType), static_cast<std::int16_t>(micIndex));
-  if (route.kind != VideoRoute::PublicFrame) return;
-  TframeAVShow* frame = PublicFrames()[static_cast<std::size_t>(route.frame)];
-  if (!frame) return;
-  try {
-    frame->OpenVideo(isOwn != 0, userId, Str(nick), static_cast<std::uint16_t>(role), static_cast<std::uint16_t>(vip),
-                     static_cast<std::uint16_t>(micType), GbkToUtf16(StreamAddress(env_.lineSelector, address, altAddress)),
-                     static_cast<std::uint16_t>(port), 100, isOwn ? 1 : 0);
-    if (isOwn) ownVideoFrame_ = frame;
-  } catch (const AvError& e) {
-    WriteLog(std::string("room: opening a video: ") + e.what());
-  }
-}
-
-void TfrmRoom::OnVideoStop(std::int32_t, std::int32_t micIndex) {
-  if (closing()) return;
-  const VideoRoute route = RouteVideoStop(micIndex);
-  if (route.kind == VideoRoute::PublicFrame) CloseFrame(PublicFrames()[static_cast<std::size_t>(route.frame)]);
-}
-
 void TfrmRoom::OnPrivateMicDropped(std::int32_t userId, const char* nick) {
   if (closing()) return;
+  if (priMics_) priMics_->Remove(userId);
   WritePrivateSystemLine(PrivateMicDroppedText(Str(nick), userId));
 }
 
@@ -1128,8 +1098,6 @@ void TfrmRoom::OnGiftRecord(std::int32_t senderId, std::int32_t receiverId, cons
   gifts_.Add(total, !sent);
   if (myGift_ && myGift_->visible()) myGift_->Refresh();
 }
-
-void TfrmRoom::OnPrivateMicViewer(std::int32_t, const char*, std::int32_t, std::int32_t, std::int32_t) {}
 
 void TfrmRoom::OnUserSeal(std::int32_t userId, std::int32_t sealId) {
   if (closing()) return;

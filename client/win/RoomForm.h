@@ -11,6 +11,8 @@
 #include <string>
 
 #include "client/GiftStatistic.h"
+#include "client/PersonMicManage.h"
+#include "client/PriMicMngClass.h"
 #include "client/RoomCommands.h"
 #include "client/RoomLifecycle.h"
 #include "client/ReplyController.h"
@@ -19,6 +21,7 @@
 #include "client/win/HtmlChatEdit.h"
 #include "client/win/AVShowFrame.h"
 #include "client/win/ChatViewFrame.h"
+#include "client/win/ControlFrame.h"
 #include "client/win/GiftPanel.h"
 #include "client/win/HtmlChatView.h"
 #include "client/win/UserListPanel.h"
@@ -46,6 +49,7 @@ class TfrmGiftXianNv;
 class TfrmGiveCheque;
 class TfrmGiveGroupGift;
 class TfrmMyGift;
+class TfrmPersonMic;
 class TfrmRoomInfo;
 class TfrmSeal;
 class TfrmUserInfo;
@@ -76,6 +80,7 @@ struct RoomEnv {
   UserFonts* fonts = nullptr;
   std::string loginText;    // the account text of the login (the capture folder's name)
   TResDLL* art = nullptr;   // the video frames' pictures      // the user's chat font (applied at the first show, saved on change)
+  MixerApi* mixer = nullptr;  // the control bar's mixer (null: the Windows mixer)
   std::uint16_t lineSelector = 0;  // of the hall login: picks the other stream address
   TfrmEmotion* emotionPicker = nullptr;  // the program's picker (reply editing)
   // Waits for the hall's catalogue thread (before the first catalogue read).
@@ -102,7 +107,7 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   TframeChatView* frameChatView;
   // The three public video frames (null when the AV control cannot be made: video is then off).
   TframeAVShow *frameAV1 = nullptr, *frameAV2 = nullptr, *frameAV3 = nullptr;
-  ui::Panel* frameUserCtr;
+  TframeControl* frameUserCtr;  // the mic and volume bar
   TUserListPanel* pnlUserList;
   ui::Button* btnLookMe;
   TGiftPanel* pnlGift;
@@ -148,6 +153,14 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   void FillColorWordMenu();
   void OnColorWordClick(int position);  // the colour-word menu's item at position
   void CloseFrame(TframeAVShow* frame);
+  // Mics: the control bar's request (1 to 4) or release (0); a private window's close button.
+  void OnMicButton(std::int32_t micType);
+  void CloseVideoWindow(std::int32_t userId);
+  void frameUserCtrbtnPersonMicmanagerClick();
+  TPriMicMng* priMics() const { return priMics_.get(); }
+  const TPersonMicManage& personMics() const { return personMics_; }
+  TfrmPersonMic* personMicForm() const { return personMicForm_; }
+  TframeAVShow* ownVideoFrame() const { return ownVideoFrame_; }
   void AfterAutoReplyChange();
   TReplyController* replies() { return replies_.get(); }
 
@@ -256,6 +269,14 @@ class TfrmRoom : public THallRoomWindow, public IClientViewSink, private IRoomLi
   ShakeSender shakeSender_;
   std::unique_ptr<TReplyController> replies_;
   TframeAVShow* ownVideoFrame_ = nullptr;
+  void WireFrame(TframeAVShow& frame, bool floating);
+  void OpenPrivateWindow(bool isOwn, std::int32_t userId, const std::string& nick, std::int32_t role,
+                         std::int32_t vip, std::int32_t micType, const std::u16string& address, std::int32_t port);
+  void FrameLeaves(IPriMicFrame& frame);
+  void RefreshPersonMics();
+  std::unique_ptr<TPriMicMng> priMics_;  // null while video is off
+  TPersonMicManage personMics_;
+  TfrmPersonMic* personMicForm_ = nullptr;
   std::array<TframeAVShow*, 3> PublicFrames() const { return {frameAV1, frameAV2, frameAV3}; }
   TWindowShake shake_;
   std::string lastUnit_;

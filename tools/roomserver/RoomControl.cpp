@@ -299,7 +299,7 @@ std::string RoomLogic::Execute(std::string_view line) {
     w.I16(98, n[2] == 1 ? 0 : -1);
     w.U32(100, 0x0100007F);
     w.U32(104, 0x0100007F);
-    w.U16(108, static_cast<std::uint16_t>(9000 + u.user.userId % 1000));
+    w.U16(108, options_.StreamPort(u.user.userId));
     u.user.micType = static_cast<std::int16_t>(n[2]);
     ToRoom(u.roomId, Bytes(w));
     return "OK";

@@ -284,7 +284,7 @@ void RoomLogic::Login(int client, const std::string& m) {
     mics.I16(e + 38, u.micType);
     mics.I16(e + 42, u.micType == 1 ? 0 : -1);
     mics.U32(e + 44, kLoopback);
-    mics.U16(e + 52, static_cast<std::uint16_t>(9000 + u.userId % 1000));
+    mics.U16(e + 52, options_.StreamPort(u.userId));
   }
   SendTo(client, Bytes(list));
   SendTo(client, Bytes(mics));
@@ -389,7 +389,7 @@ void RoomLogic::MicRequest(int client, const std::string& m) {
   w.I16(98, type == 1 ? 0 : -1);
   w.U32(100, kLoopback);
   w.U32(104, kLoopback);
-  w.U16(108, static_cast<std::uint16_t>(9000 + c.user.userId % 1000));
+  w.U16(108, options_.StreamPort(c.user.userId));
   c.user.micType = type;
   ToRoom(c.roomId, Bytes(w));
 }

@@ -48,6 +48,11 @@ struct RoomOptions {
     std::int32_t price = 0;
   };
   std::map<std::int32_t, Seal> seals;  // by seal ID; empty: every seal type 1 and free
+  // A user's mic stream is announced on 127.0.0.1, port streamPortBase + user ID mod 1000.
+  std::uint16_t streamPortBase = 9000;
+  std::uint16_t StreamPort(std::int32_t userId) const {
+    return static_cast<std::uint16_t>(streamPortBase + static_cast<std::uint32_t>(userId) % 1000u);
+  }
 };
 
 class RoomLogic {

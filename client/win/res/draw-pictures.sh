@@ -40,3 +40,34 @@ convert "${cells[@]}" +append -alpha off -type TrueColor BMP3:StoredFaces.bmp
 convert -size 12x12 xc:none -fill '#f5b301' -stroke '#a86f00' -strokewidth 1 \
   -draw 'polygon 6,0 7.6,4 12,4.3 8.6,7 9.8,11.5 6,9 2.2,11.5 3.4,7 0,4.3 4.4,4' \
   -define png:color-type=6 -strip PNG32:UserList.png
+
+# Skin elements of the room's audio side (the look's pictures, one PNG each, named
+# "skin_<element>" with "-" written as "n"): the spectrum strip's bar (8 x 20, green at the foot,
+# then yellow and red), the mic button in its five states (144 x 32), the two mute buttons
+# (20 x 18), the two small command buttons' face (79 x 16) and the control bar's panel (235 x 62).
+FONT=/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc
+convert -size 8x7 xc:'#e63c28' -size 8x6 xc:'#e6d228' -size 8x7 xc:'#28d23c' -append \
+  -fill '#00000040' -draw 'line 7,0 7,19' -define png:color-type=6 -strip PNG32:skin_panel.png
+mic() {
+  convert -size 144x32 gradient:"$1"-"$2" -fill none -stroke '#30303080' -draw 'roundrectangle 0,0 143,31 6,6' \
+    -stroke none -fill white -draw 'roundrectangle 12,6 19,19 3,3' -fill none -stroke white -strokewidth 2 \
+    -draw 'arc 9,10 22,23 0,180' -draw 'line 15,23 15,27' -stroke none -fill white -font "$FONT" -pointsize 14 \
+    -gravity center -annotate +10+0 "$3" -define png:color-type=6 -strip "PNG32:$4"
+}
+mic '#6aa7e8' '#2f6fb8' '我要上麦' skin_button_mic_state_n1.png
+mic '#f29a4a' '#c8621b' '公麦中' skin_button_mic_state_1.png
+mic '#7cc96a' '#3f8f2e' '私麦中' skin_button_mic_state_2.png
+mic '#d7a6f0' '#8c4fb5' '私麦(VIP)' skin_button_mic_state_3.png
+mic '#f07f9a' '#b83a5a' '私麦(同意)' skin_button_mic_state_4.png
+# The microphone and the speaker on a small face.
+convert -size 20x18 gradient:'#f4f6fa'-'#cfd6e2' -fill '#404850' -draw 'roundrectangle 7,2 12,10 2,2' \
+  -fill none -stroke '#404850' -draw 'arc 5,6 14,13 0,180' -draw 'line 9,13 9,15' \
+  -define png:color-type=6 -strip PNG32:skin_button_volumesend.png
+convert -size 20x18 gradient:'#f4f6fa'-'#cfd6e2' -fill '#404850' -draw 'polygon 4,7 7,7 11,3 11,15 7,11 4,11' \
+  -fill none -stroke '#404850' -draw 'arc 10,5 16,13 -60,60' \
+  -define png:color-type=6 -strip PNG32:skin_button_volumerece.png
+convert -size 79x16 gradient:'#f4f6fa'-'#c9d2e0' -fill none -stroke '#8090a8' -draw 'roundrectangle 0,0 78,15 3,3' \
+  -define png:color-type=6 -strip PNG32:skin_button_control_advance_set.png
+cp skin_button_control_advance_set.png skin_button_control_mic_manager.png
+convert -size 235x62 gradient:'#e8edf5'-'#c4cedd' -fill none -stroke '#98a6bc' -draw 'rectangle 0,0 234,61' \
+  -define png:color-type=6 -strip PNG32:skin_panel_room_left_bottom.png

@@ -1,11 +1,13 @@
 // roomserver: the room protocol's test server on 127.0.0.1 (see RoomLogic.h for what it plays).
 //   roomserver --port N --port-file FILE [--rooms FILE] [--accounts FILE] [--fixture DIR] [--bot]
-//              [--residents]
+//              [--residents] [--stream-port-base N]
 //   --rooms, --accounts  the files of RoomConfig.h
 //   --fixture DIR        gift prices, names and kinds from DIR/GiftItem/gift.xml, seal types from
 //                        DIR/Seal/seal.ini (the client's program folder layout)
 //   --bot                a resident user in every room who greets newcomers and answers
 //   --residents          a host, an administrator, a VIP, a registered and a hidden user in every room
+//   --stream-port-base N mic streams on ports N + user ID mod 1000 (1 to 64536; default 9000), so
+//                        that servers of parallel tests announce different ports
 // A connection whose first bytes are "CTRL\n" is a control session (answered "OK roomserver", then
 // one command a line; RoomControl.cpp lists them); every other connection speaks the room protocol.
 #include <sys/socket.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -149,6 +152,14 @@ int main(int argc, char** argv) {
       options.bot = true;
     } else if (a == "--residents") {
       options.residents = true;
+    } else if (a == "--stream-port-base" && hasValue) {
+      char* end = nullptr;
+      const long base = std::strtol(argv[++i], &end, 10);
+      if (!end || *end != '\0' || base < 1 || base > 65535 - 999) {
+        std::fprintf(stderr, "roomserver: bad --stream-port-base %s\n", argv[i]);
+        return 2;
+      }
+      options.streamPortBase = static_cast<std::uint16_t>(base);
     } else {
       rest.push_back(argv[i]);
     }
