@@ -202,6 +202,7 @@ void TfrmRoom::BuildControls() {
     if (f) WireFrame(*f, false);
   frameUserCtr->OnMicRequest = [this](std::int32_t micType) { OnMicButton(micType); };
   frameUserCtr->btnPersonMicmanager->OnClick = [this] { frameUserCtrbtnPersonMicmanagerClick(); };
+  frameUserCtr->btnAdvanceSet->OnClick = [this] { frameUserCtrbtnAudiosetClick(); };
   btnLookMe->OnClick = [this] { pnlUserList->FocusUser(params.userId); };
   hcvPublic->OnSelect = [this](const std::string& a) { hcvPublicSelect(a); };
   hcvPrivate->OnSelect = [this](const std::string& a) { hcvPublicSelect(a); };

@@ -40,7 +40,7 @@ TEST(RoomExpertSettings, MadeOnceOwnedByTheRoomAndShownOnEveryClick) {
   auto* room = new TfrmRoom(*hall, env);
   ASSERT_TRUE(room->created());
   EXPECT_EQ(room->expertSettings(), nullptr) << "made on the first click";
-  room->frameUserCtrbtnAudiosetClick();
+  room->frameUserCtr->btnAdvanceSet->Click();  // the control bar's 高级设置
   TfrmExpertSettings* dlg = room->expertSettings();
   ASSERT_NE(dlg, nullptr);
   EXPECT_TRUE(IsWindowVisible(dlg->hwnd()));
