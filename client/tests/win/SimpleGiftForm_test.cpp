@@ -68,15 +68,18 @@ TEST_F(SimpleGiftTest, OneForTheProgramShowingTheSimpleGifts) {
   EXPECT_EQ(r.right - r.left, 195);
   EXPECT_EQ(GetWindowLongW(p.hwnd(), GWL_STYLE) & WS_CAPTION, 0);
   EXPECT_TRUE(GetWindowLongW(p.hwnd(), GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
-  // A click on a picture checks the radio box under it.
-  test::PostClick(app, *p.Image[2], 5, 5);
-  EXPECT_TRUE(p.bsSkinCheckRadioBox[2]->checked());
-  EXPECT_FALSE(p.bsSkinCheckRadioBox[0]->checked());
-  // The click keeps it open; only another program of the shared display taking the activation
-  // (which rightly closes it) excuses a hidden pop-up.
-  DWORD foregroundProcess = 0;
-  GetWindowThreadProcessId(GetForegroundWindow(), &foregroundProcess);
-  if (foregroundProcess == GetCurrentProcessId()) EXPECT_TRUE(IsWindowVisible(p.hwnd()));
+  // A click on a picture checks the radio box under it and keeps the pop-up open. Another program
+  // of the shared display taking the activation closes it rightly: the click is then tried again.
+  bool keptOpen = false;
+  for (int attempt = 0; attempt < 5 && !keptOpen; ++attempt) {
+    if (!IsWindowVisible(p.hwnd())) Popup();
+    p.bsSkinCheckRadioBox[0]->SetChecked(true);
+    test::PostClick(app, *p.Image[2], 5, 5);
+    EXPECT_TRUE(p.bsSkinCheckRadioBox[2]->checked());
+    EXPECT_FALSE(p.bsSkinCheckRadioBox[0]->checked());
+    keptOpen = IsWindowVisible(p.hwnd());
+  }
+  EXPECT_TRUE(keptOpen);
   test::Settle(app);
   UpdateWindow(p.hwnd());
   ui::SnapshotWindow(p, "simple_gift");

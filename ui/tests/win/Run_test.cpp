@@ -84,11 +84,18 @@ TEST(Run, KeyboardNavigationOfTheActiveForm) {
   form->SetDefaultButton(ok);
   form->SetCancelButton(cancel);
   form->Show();
-  SetActiveWindow(form->hwnd());  // other test programs may hold the foreground
-  ASSERT_TRUE(PumpUntil(app, [&] { return GetActiveWindow() == form->hwnd(); }));
-  a->SetFocus();
-  PostMessageW(a->hwnd(), WM_KEYDOWN, VK_TAB, 1);
-  ASSERT_TRUE(PumpUntil(app, [&] { return b->focused(); }));
+  // Other test programs of the shared display may take the activation (and with it the focus) at
+  // any time: the Tab is tried again, from an active form, when the focus went elsewhere.
+  bool tabbed = false;
+  for (int attempt = 0; attempt < 5 && !tabbed; ++attempt) {
+    SetActiveWindow(form->hwnd());
+    ASSERT_TRUE(PumpUntil(app, [&] { return GetActiveWindow() == form->hwnd(); }));
+    a->SetFocus();
+    if (!a->focused()) continue;
+    PostMessageW(a->hwnd(), WM_KEYDOWN, VK_TAB, 1);
+    tabbed = PumpUntil(app, [&] { return b->focused() || GetActiveWindow() != form->hwnd(); }) && b->focused();
+  }
+  ASSERT_TRUE(tabbed);
   PostMessageW(b->hwnd(), WM_KEYDOWN, VK_RETURN, 1);
   ASSERT_TRUE(PumpUntil(app, [&] { return oks == 1; }));
   PostMessageW(b->hwnd(), WM_KEYDOWN, VK_ESCAPE, 1);
