@@ -1,5 +1,7 @@
 #include "engine2d/win/Images.h"
 
+#include <cstring>
+
 #include "shared/TextCodec.h"
 
 namespace rk::e2d::win {
@@ -11,7 +13,81 @@ Image::Image(IDirect3DDevice9* device, const std::string& path, UINT across, UIN
   Load(device, format, vault);
 }
 
+namespace {
+
+bool PowerOfTwo(std::int32_t v) { return v > 0 && (v & (v - 1)) == 0; }
+
+}  // namespace
+
+FrameTextures::~FrameTextures() {
+  for (IDirect3DTexture9* t : made_) {
+    if (t && t != source_) t->Release();
+  }
+}
+
+IDirect3DTexture9* FrameTextures::Get(std::int64_t frame) {
+  if (!checked_) {
+    checked_ = true;
+    D3DSURFACE_DESC desc{};
+    IDirect3DDevice9* device = nullptr;
+    if (source_ && SUCCEEDED(source_->GetLevelDesc(0, &desc)) && SUCCEEDED(source_->GetDevice(&device))) {
+      D3DCAPS9 caps{};
+      device->GetDeviceCaps(&caps);
+      device->Release();
+      usable_ = desc.Format == D3DFMT_A8R8G8B8 && desc.Pool == D3DPOOL_MANAGED &&
+                (caps.TextureAddressCaps & D3DPTADDRESSCAPS_WRAP) && grid_.FrameWidth() > 0 && grid_.FrameHeight() > 0 &&
+                static_cast<std::int64_t>(desc.Width) >= grid_.width && static_cast<std::int64_t>(desc.Height) >= grid_.height;
+      pow2Only_ = (caps.TextureCaps & D3DPTEXTURECAPS_POW2) != 0;
+      exact_ = static_cast<std::int64_t>(desc.Width) == grid_.width && static_cast<std::int64_t>(desc.Height) == grid_.height;
+    }
+    made_.assign(std::size_t{grid_.Frames()} + 1, nullptr);
+    tried_.assign(made_.size(), 0);
+  }
+  if (!usable_ || frame >= static_cast<std::int64_t>(grid_.Frames())) return nullptr;
+  const Rect r = frame < 0 ? Rect{0, 0, grid_.width, grid_.height} : grid_.FrameRect(static_cast<std::uint32_t>(frame));
+  if (pow2Only_ && (!PowerOfTwo(r.Width()) || !PowerOfTwo(r.Height()))) return nullptr;
+  const std::size_t slot = frame < 0 ? made_.size() - 1 : static_cast<std::size_t>(frame);
+  if (!tried_[slot]) {
+    tried_[slot] = 1;
+    const bool whole = r.left == 0 && r.top == 0 && r.right == grid_.width && r.bottom == grid_.height;
+    made_[slot] = whole && exact_ ? source_ : Make(r);
+  }
+  return made_[slot];
+}
+
+IDirect3DTexture9* FrameTextures::Make(const Rect& r) {
+  IDirect3DDevice9* device = nullptr;
+  if (FAILED(source_->GetDevice(&device))) return nullptr;
+  IDirect3DTexture9* t = nullptr;
+  const HRESULT hr = device->CreateTexture(static_cast<UINT>(r.Width()), static_cast<UINT>(r.Height()), 1, 0,
+                                           D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr);
+  device->Release();
+  if (FAILED(hr)) return nullptr;
+  const RECT from{r.left, r.top, r.right, r.bottom};
+  D3DLOCKED_RECT src{}, dst{};
+  bool ok = false;
+  if (SUCCEEDED(source_->LockRect(0, &src, &from, D3DLOCK_READONLY))) {
+    if (SUCCEEDED(t->LockRect(0, &dst, nullptr, 0))) {
+      const std::size_t row = static_cast<std::size_t>(r.Width()) * 4;
+      for (std::int32_t y = 0; y < r.Height(); ++y) {
+        std::memcpy(static_cast<BYTE*>(dst.pBits) + static_cast<std::ptrdiff_t>(y) * dst.Pitch,
+                    static_cast<const BYTE*>(src.pBits) + static_cast<std::ptrdiff_t>(y) * src.Pitch, row);
+      }
+      t->UnlockRect(0);
+      ok = true;
+    }
+    source_->UnlockRect(0);
+  }
+  if (!ok) {
+    t->Release();
+    return nullptr;
+  }
+  return t;
+}
+
 void Image::Lost() {
+  frames_.reset();
+  view_.frames = nullptr;
   if (texture_) texture_->Release();
   texture_ = nullptr;
   view_.texture = nullptr;
@@ -58,9 +134,12 @@ void Image::Load(IDirect3DDevice9* device, TextureFormat format, TileVault* vaul
   if (!texture_) return;
   view_.texture = texture_;
   view_.grid = FrameGrid(static_cast<std::int32_t>(info.Width), static_cast<std::int32_t>(info.Height), across, down);
+  frames_ = std::make_unique<FrameTextures>(texture_, view_.grid);
+  view_.frames = frames_.get();
 }
 
 Image::~Image() {
+  frames_.reset();
   if (texture_) texture_->Release();
 }
 

@@ -1,5 +1,6 @@
 #include "engine2d/win/SpriteCanvas.h"
 
+#include <cmath>
 #include <string>
 
 #include "engine2d/win/Images.h"
@@ -27,6 +28,25 @@ std::int32_t SpriteCanvas::Draw(const ImageView& image, const Rect& src, float x
   const RECT r{src.left, src.top, src.right, src.bottom};
   const D3DXVECTOR3 pos(x, y, 0);
   return sprite_->Draw(texture, &r, nullptr, &pos, color);
+}
+
+bool SpriteCanvas::DrawTiled(const ImageView& image, std::int64_t frame, const Rect& dst, std::uint32_t color,
+                             std::int32_t& result) {
+  if (!inLayer_ || !sprite_ || !image.frames || dst.Empty()) return false;
+  // Texel centres stay on pixel centres only under a translation by whole pixels.
+  const Affine& m = current_;
+  if (m.m11 != 1.0f || m.m12 != 0.0f || m.m21 != 0.0f || m.m22 != 1.0f || m.dx != std::floor(m.dx) ||
+      m.dy != std::floor(m.dy) || std::fabs(m.dx) > 1e6f || std::fabs(m.dy) > 1e6f) {
+    return false;
+  }
+  IDirect3DTexture9* texture = static_cast<FrameTextures*>(const_cast<void*>(image.frames))->Get(frame);
+  if (!texture) return false;
+  // A source rectangle of dst's size over a texture of one tile: the wrapped texture coordinates
+  // repeat the tile, and the last column and row get its top-left part.
+  const RECT r{0, 0, dst.Width(), dst.Height()};
+  const D3DXVECTOR3 pos(static_cast<float>(dst.left), static_cast<float>(dst.top), 0);
+  result = sprite_->Draw(texture, &r, nullptr, &pos, color);
+  return true;
 }
 
 Affine SpriteCanvas::GetTransform() { return current_; }
@@ -58,6 +78,11 @@ void SpriteCanvas::BeginLayer(Layer& layer, const Rect& scissor, const Affine& m
   // neighbours at tile seams (the sprite's own linear filter samples across frame edges).
   device_->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
   device_->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+  // Wrapped addressing is what lets a tiled frame be one quad (DrawTiled); with point sampling it
+  // changes nothing else, every other quad's texels lying inside its texture.
+  device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+  device_->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+  inLayer_ = true;
   if (layer.HasBackground() && white_) {
     SetTransform(Affine::Scaling(static_cast<float>(layer.Width()), static_cast<float>(layer.Height())) * m);
     const RECT one{0, 0, 1, 1};
@@ -67,6 +92,7 @@ void SpriteCanvas::BeginLayer(Layer& layer, const Rect& scissor, const Affine& m
 }
 
 void SpriteCanvas::EndLayer(Layer&) {
+  inLayer_ = false;
   // Premultiplied alpha in the target: colour blends by its alpha, alpha by ONE / INVSRCALPHA.
   device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
