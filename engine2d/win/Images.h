@@ -26,14 +26,26 @@ class FrameTextures {
   FrameTextures& operator=(const FrameTextures&) = delete;
   // frame < 0: the whole image.
   IDirect3DTexture9* Get(std::int64_t frame);
+  // The atlas of an image of several frames: each frame repeated into a block of at least
+  // kAtlasBlock pixels each way, the blocks in the frames' grid order, so that every part of the
+  // image comes from one texture (one batch) and a tiled frame takes one quad per block. make:
+  // build it when missing (tiled draws do; single parts only use one already made). False without.
+  static constexpr std::int32_t kAtlasBlock = 64;
+  bool AtlasBlock(std::uint32_t frame, bool make, IDirect3DTexture9*& texture, Rect& block);
+  const FrameGrid& grid() const { return grid_; }
 
  private:
+  void Check();
   IDirect3DTexture9* Make(const Rect& r);
+  void MakeAtlas();
   IDirect3DTexture9* source_;  // the image's own texture, not held
   FrameGrid grid_;
   bool checked_ = false, usable_ = false, pow2Only_ = false, exact_ = false;
   std::vector<IDirect3DTexture9*> made_;  // by frame; null until made or when it failed
   std::vector<char> tried_;
+  IDirect3DTexture9* atlas_ = nullptr;
+  bool atlasTried_ = false;
+  std::int32_t blockW_ = 0, blockH_ = 0;
 };
 
 class Image {

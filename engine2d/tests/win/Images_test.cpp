@@ -174,8 +174,9 @@ std::string MakePattern(IDirect3DDevice9* dev) {
   return SUCCEEDED(hr) ? path : std::string();
 }
 
-// Tiles drawn as one wrapped quad over a frame's own texture give the pixels of one quad per tile:
-// whole images and frames, remainders, alpha, nine-grid boxes, offset layers, both modes.
+// Tiles drawn as one wrapped quad over an image's own texture, or a few quads over a frame's block
+// in the image's atlas, give the pixels of one quad per tile: whole images and frames, remainders,
+// alpha, nine-grid boxes, parts of frames, offset layers, both modes.
 TEST(EngineImages, WrappedTilesMatchTileByTileDrawing) {
   for (bool layered : {true, false}) {
     Host host;
@@ -204,10 +205,17 @@ TEST(EngineImages, WrappedTilesMatchTileByTileDrawing) {
       box.box = {0, 55, 97, 96};
       box.centre = {10, 75, 87, 76};
       DrawImageBox(c, box, 255);
+      DrawFrameTiled(c, f, 1, {100, 48, 187, 97}, nullptr, 255);  // wider than an atlas block
+      DrawFramePart(c, f, 0, {181, 5}, {2, 3, 9, 15}, 255);
     };
     Drawing d(e.root(), Rect{3, 1, 190, 99}, draw);
     d.UpdateLayer(nullptr);
     const auto fast = e.ReadPicture();
+    IDirect3DTexture9* atlas = nullptr;
+    Rect block;
+    EXPECT_TRUE(static_cast<FrameTextures*>(const_cast<void*>(frames->frames))->AtlasBlock(2, false, atlas, block));
+    EXPECT_EQ(block.left, 140);  // frames of 10 x 20 repeated into blocks of 70 x 80
+    EXPECT_EQ(block.Height(), 80);
     w = &plainWhole;
     f = &plainFrames;
     d.UpdateLayer(nullptr);
