@@ -105,11 +105,12 @@ void FrameTextures::MakeAtlas() {
   atlasTried_ = true;
   Check();
   const std::int32_t fw = grid_.FrameWidth(), fh = grid_.FrameHeight();
-  if (!usable_ || pow2Only_ || grid_.Frames() < 2) return;
+  // Only small frames gain from it (large ones tile in few quads anyway); its size is bounded.
+  if (!usable_ || pow2Only_ || grid_.Frames() < 2 || (fw >= kAtlasBlock && fh >= kAtlasBlock)) return;
   blockW_ = fw * std::max<std::int32_t>(1, (kAtlasBlock + fw - 1) / fw);
   blockH_ = fh * std::max<std::int32_t>(1, (kAtlasBlock + fh - 1) / fh);
   const std::int64_t w = std::int64_t{blockW_} * grid_.across, h = std::int64_t{blockH_} * grid_.down;
-  if (w > 2048 || h > 2048) return;
+  if (w > kAtlasMaxSide || h > kAtlasMaxSide || w * h > std::int64_t{kAtlasMaxSide} * kAtlasMaxSide / 4) return;
   IDirect3DTexture9* t = NewTexture(source_, w, h);
   if (!t) return;
   bool ok = false;

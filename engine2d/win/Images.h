@@ -26,11 +26,11 @@ class FrameTextures {
   FrameTextures& operator=(const FrameTextures&) = delete;
   // frame < 0: the whole image.
   IDirect3DTexture9* Get(std::int64_t frame);
-  // The atlas of an image of several frames: each frame repeated into a block of at least
+  // The atlas of an image of several small frames: each frame repeated into a block of at least
   // kAtlasBlock pixels each way, the blocks in the frames' grid order, so that every part of the
   // image comes from one texture (one batch) and a tiled frame takes one quad per block. make:
   // build it when missing (tiled draws do; single parts only use one already made). False without.
-  static constexpr std::int32_t kAtlasBlock = 64;
+  static constexpr std::int32_t kAtlasBlock = 64, kAtlasMaxSide = 2048;  // at most 4 MiB
   bool AtlasBlock(std::uint32_t frame, bool make, IDirect3DTexture9*& texture, Rect& block);
   const FrameGrid& grid() const { return grid_; }
 
