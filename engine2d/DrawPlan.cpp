@@ -17,6 +17,10 @@ std::int32_t Tiled(ICanvas& c, const ImageView* image, std::int64_t frame, const
   const Rect whole = WholeSource(*image, frame);
   const Size t = tile ? *tile : Size{whole.Width(), whole.Height()};
   std::int32_t result = 0;
+  if (!dst.Empty() && t.cx > 0 && t.cy > 0 && t.cx == whole.Width() && t.cy == whole.Height() &&
+      c.DrawTiled(*image, frame, dst, AlphaColor(alpha), result)) {
+    return result;
+  }
   ForEachTile(dst, t, [&](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
     const Rect src{whole.left, whole.top, whole.left + w, whole.top + h};
     const std::int32_t r = c.Draw(*image, src, static_cast<float>(x), static_cast<float>(y), AlphaColor(alpha));

@@ -15,6 +15,9 @@ namespace rk::e2d {
 struct ImageView {
   const void* texture = nullptr;
   FrameGrid grid;
+  // The platform's textures of single frames (opaque to the core, may be null): what lets a canvas
+  // tile a frame with one wrapped quad.
+  const void* frames = nullptr;
 };
 
 class ICanvas {
@@ -24,6 +27,12 @@ class ICanvas {
   virtual std::int32_t Draw(const ImageView& image, const Rect& src, float x, float y, std::uint32_t color) = 0;
   virtual Affine GetTransform() = 0;
   virtual void SetTransform(const Affine& m) = 0;
+  // Tiles dst with whole copies of the image (frame < 0) or of a frame, remainders reduced, exactly
+  // as one Draw per tile would; false when this canvas cannot (the caller then draws every tile).
+  virtual bool DrawTiled(const ImageView& image, std::int64_t frame, const Rect& dst, std::uint32_t color,
+                         std::int32_t& result) {
+    return false;
+  }
   // GBK text through a font (opaque to the core: the engine's font object); 1 without font.
   virtual std::int32_t DrawGbkText(const void* font, const char* text, int count, const Rect& rect,
                                 std::uint32_t format, std::uint32_t color) {

@@ -35,7 +35,10 @@ class LumoImageImpl {
   IDirect3DTexture9* texture() const {
     return blank ? blank : file && file->ok() ? static_cast<IDirect3DTexture9*>(const_cast<void*>(file->view()->texture)) : nullptr;
   }
-  void SyncView() { view.texture = texture(); }
+  void SyncView() {
+    view.texture = texture();
+    view.frames = !blank && file && file->ok() ? file->view()->frames : nullptr;
+  }
 
   bool CreateBlank() {
     IDirect3DDevice9* device = engine ? engine->GetDevice() : nullptr;

@@ -374,14 +374,28 @@ void Engine::Present() {
   if (drawing_ || !device_) return;
   drawing_ = true;
   if (!layered_) {
-    device_->BeginScene();
-    device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);  // target only: there is no depth buffer
-    sprite_->Begin(D3DXSPRITE_ALPHABLEND);
-    const D3DXVECTOR3 origin(0, 0, 0);
-    sprite_->Draw(renderTexture_, nullptr, nullptr, &origin, 0xFFFFFFFF);
-    sprite_->End();
-    device_->EndScene();
+    // The render texture goes into the back buffer as a plain copy: texel for pixel, and far cheaper
+    // than a textured quad (a filtered sprite would also shift the picture by half a pixel). A device
+    // that cannot copy from a render texture gets the sprite.
+    IDirect3DSurface9* back = nullptr;
+    bool copied = false;
+    if (SUCCEEDED(device_->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back))) {
+      // Cleared first: the copy then never needs the discarded back buffer's old pixels.
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+      copied = SUCCEEDED(device_->StretchRect(copy_, nullptr, back, nullptr, D3DTEXF_NONE));
+      back->Release();
+    }
+    if (!copied) {
+      device_->BeginScene();
+      device_->SetRenderState(D3DRS_SCISSORTESTENABLE, TRUE);
+      device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);  // target only: there is no depth buffer
+      sprite_->Begin(D3DXSPRITE_ALPHABLEND);
+      const D3DXVECTOR3 origin(0, 0, 0);
+      sprite_->Draw(renderTexture_, nullptr, nullptr, &origin, 0xFFFFFFFF);
+      sprite_->End();
+      device_->EndScene();
+    }
+    if (seams_.presenting) seams_.presenting(device_);
     device_->Present(nullptr, nullptr, nullptr, nullptr);
   } else if (SUCCEEDED(device_->GetRenderTargetData(target_, copy_))) {
     D3DLOCKED_RECT lr{};

@@ -30,6 +30,8 @@ struct EngineSeams {
   TileVault* vault = nullptr;                              // default: the host folder's store
   // The root layer (default: a plain layer); made once the device stands.
   std::function<std::unique_ptr<Layer>(Scene* scene, const Rect& rect)> makeRoot;
+  // Plain mode: called with the device right before Present, the back buffer holding the frame.
+  std::function<void(IDirect3DDevice9* device)> presenting;
 };
 
 // Resources of the engine's users that follow the device: told after the engine's own releases on

@@ -19,6 +19,9 @@ class SpriteCanvas : public ICanvas, public ICompositionCanvas {
       : device_(device), sprite_(sprite), white_(white) {}
 
   std::int32_t Draw(const ImageView& image, const Rect& src, float x, float y, std::uint32_t color) override;
+  // Inside a layer, under a whole-pixel translation: one quad over the frame's own texture, wrapped.
+  bool DrawTiled(const ImageView& image, std::int64_t frame, const Rect& dst, std::uint32_t color,
+                 std::int32_t& result) override;
   Affine GetTransform() override;
   void SetTransform(const Affine& m) override;
   std::int32_t DrawGbkText(const void* font, const char* text, int count, const Rect& rect, std::uint32_t format,
@@ -34,6 +37,7 @@ class SpriteCanvas : public ICanvas, public ICompositionCanvas {
   IDirect3DTexture9* white_;
   D3DXMATRIX saved_{};
   Affine current_;
+  bool inLayer_ = false;  // between BeginLayer and EndLayer: the sampler states are the layer's
 };
 
 }  // namespace rk::e2d::win

@@ -2,10 +2,12 @@
 // 1024x768: process CPU time per frame of the root's redraw plus the presentation, against a bare
 // loop on the same window and device (plain: clear and present; layered: clear plus the same
 // read-back and UpdateLayeredWindow), alternated in one run, for each mode.
-//   engine2d_frame_bench [--smoke]
+//   engine2d_frame_bench [--smoke] [--frames N] [--mode plain|layered]
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -132,11 +134,19 @@ bool Run(bool layered, int frames, Figures& out) {
 
 int main(int argc, char** argv) {
   int frames = 120;
+  bool plain = true, layeredToo = true;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--smoke") == 0) frames = 4;
+    if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) frames = std::max(4, std::atoi(argv[++i]));
+    if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc) {
+      ++i;
+      plain = std::strcmp(argv[i], "layered") != 0;
+      layeredToo = std::strcmp(argv[i], "plain") != 0;
+    }
   }
   int rc = 0;
   for (bool layered : {false, true}) {
+    if (!(layered ? layeredToo : plain)) continue;
     Figures f;
     if (!Run(layered, frames, f)) {
       std::fprintf(stderr, "%s mode could not be measured\n", layered ? "layered" : "plain");

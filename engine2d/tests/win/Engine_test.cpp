@@ -79,6 +79,54 @@ TEST(Engine, PlainModeComposesBackgroundsAndPartialRedraws) {
   EXPECT_TRUE(e.SnapShot(RK_TEST_ARTIFACTS "engine2d_plain.png"));
 }
 
+// The back buffer's pixels (top row first).
+std::vector<DWORD> BackBuffer(IDirect3DDevice9* d) {
+  std::vector<DWORD> out;
+  IDirect3DSurface9* back = nullptr;
+  IDirect3DSurface9* mem = nullptr;
+  D3DSURFACE_DESC desc{};
+  if (SUCCEEDED(d->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back)) && SUCCEEDED(back->GetDesc(&desc)) &&
+      SUCCEEDED(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, desc.Format, D3DPOOL_SYSTEMMEM, &mem, nullptr)) &&
+      SUCCEEDED(d->GetRenderTargetData(back, mem))) {
+    D3DLOCKED_RECT lr{};
+    if (SUCCEEDED(mem->LockRect(&lr, nullptr, D3DLOCK_READONLY))) {
+      for (UINT y = 0; y < desc.Height; ++y) {
+        const auto* row = reinterpret_cast<const DWORD*>(static_cast<const BYTE*>(lr.pBits) + y * lr.Pitch);
+        out.insert(out.end(), row, row + desc.Width);
+      }
+      mem->UnlockRect();
+    }
+  }
+  if (mem) mem->Release();
+  if (back) back->Release();
+  return out;
+}
+
+TEST(Engine, PlainPresentationShowsTheComposedPictureTexelForTexel) {
+  Host host(20, 20, 200, 120);
+  std::vector<DWORD> shown;
+  EngineSeams seams;
+  seams.presenting = [&](IDirect3DDevice9* d) { shown = BackBuffer(d); };
+  Engine e(GetModuleHandleA(nullptr), host.hwnd, RECT{0, 0, 200, 120}, "plain", false, kSlow, seams);
+  ASSERT_TRUE(e.HasDevice());
+  // One-pixel stripes: any filtering or half-pixel shift of the copy would mix them.
+  std::vector<std::unique_ptr<Layer>> stripes;
+  for (int x = 0; x < 200; x += 2) {
+    stripes.push_back(std::make_unique<Layer>(e.root(), Rect{x, 0, x + 1, 120}));
+    stripes.back()->SetBackgroundColor(x % 4 ? 1.0f : 0.0f, 1, x % 3 ? 0.0f : 1.0f, 1);
+  }
+  e.root()->UpdateLayer(nullptr);
+  e.OnPresentTimer();
+  const auto composed = e.ReadPicture();
+  ASSERT_EQ(shown.size(), composed.size());
+  std::size_t differ = 0;
+  for (std::size_t i = 0; i < shown.size(); ++i) differ += (shown[i] & 0xFFFFFF) != (composed[i] & 0xFFFFFF);
+  EXPECT_EQ(differ, 0u);
+  EXPECT_EQ(At(shown, 200, 4, 7) & 0xFFFFFF, 0x00FF00u);
+  EXPECT_EQ(At(shown, 200, 6, 7) & 0xFFFFFF, 0xFFFFFFu);
+  EXPECT_EQ(At(shown, 200, 5, 7) & 0xFFFFFF, 0u);
+}
+
 TEST(Engine, LayeredModeBlendsPremultipliedIntoAHostSizedDibAndKeepsTheHost) {
   Host host(30, 40, 300, 200);
   RECT before{};

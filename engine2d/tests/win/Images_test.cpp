@@ -155,5 +155,83 @@ TEST(EngineImages, ChineseTextThroughTheFontCache) {
   EXPECT_TRUE(e.SnapShot(RK_TEST_ARTIFACTS "engine2d_text.png"));
 }
 
+// A 30 x 20 picture of three 10 x 20 frames in which every texel differs, some half transparent.
+std::string MakePattern(IDirect3DDevice9* dev) {
+  char tmp[MAX_PATH];
+  GetTempPathA(MAX_PATH, tmp);
+  const std::string path = std::string(tmp) + "rk_pattern.png";
+  IDirect3DTexture9* t = nullptr;
+  if (FAILED(dev->CreateTexture(30, 20, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &t, nullptr))) return {};
+  D3DLOCKED_RECT lr{};
+  t->LockRect(0, &lr, nullptr, 0);
+  for (DWORD y = 0; y < 20; ++y) {
+    auto* row = reinterpret_cast<DWORD*>(static_cast<BYTE*>(lr.pBits) + y * lr.Pitch);
+    for (DWORD x = 0; x < 30; ++x) row[x] = ((x + y) % 7 ? 0xFF000000u : 0x80000000u) | x * 8 << 16 | y * 12 << 8 | x / 10 * 100;
+  }
+  t->UnlockRect(0);
+  const HRESULT hr = D3DXSaveTextureToFileA(path.c_str(), D3DXIFF_PNG, t, nullptr);
+  t->Release();
+  return SUCCEEDED(hr) ? path : std::string();
+}
+
+// Tiles drawn as one wrapped quad over an image's own texture, or a few quads over a frame's block
+// in the image's atlas, give the pixels of one quad per tile: whole images and frames, remainders,
+// alpha, nine-grid boxes, parts of frames, offset layers, both modes.
+TEST(EngineImages, WrappedTilesMatchTileByTileDrawing) {
+  for (bool layered : {true, false}) {
+    Host host;
+    Engine e(GetModuleHandleA(nullptr), host.hwnd, RECT{0, 0, 200, 100}, "wrap", layered, EngineIntervals{1000, 1000});
+    ASSERT_TRUE(e.HasDevice());
+    const std::string path = MakePattern(e.device());
+    ASSERT_FALSE(path.empty());
+    const ImageView* whole = e.GetImage(path, 1, 1);
+    const ImageView* frames = e.GetImage(path, 3, 1);
+    ASSERT_TRUE(whole && frames);
+    ASSERT_TRUE(whole->frames && frames->frames);
+    EXPECT_TRUE(static_cast<FrameTextures*>(const_cast<void*>(frames->frames))->Get(1));
+    EXPECT_TRUE(static_cast<FrameTextures*>(const_cast<void*>(whole->frames))->Get(-1));
+    EXPECT_FALSE(static_cast<FrameTextures*>(const_cast<void*>(frames->frames))->Get(3));  // no such frame
+    ImageView plainWhole = *whole, plainFrames = *frames;  // no frame textures: one quad per tile
+    plainWhole.frames = plainFrames.frames = nullptr;
+    const ImageView* w = whole;
+    const ImageView* f = frames;
+    auto draw = [&](ICanvas& c) {
+      DrawImageTiled(c, w, {1, 2, 77, 53}, nullptr, 255);
+      const Size same{30, 20};
+      DrawImageTiled(c, w, {80, 1, 141, 40}, &same, 200);
+      DrawFrameTiled(c, f, 2, {143, 0, 180, 47}, nullptr, 128);
+      BoxDef box;
+      for (std::uint32_t i = 0; i < 9; ++i) box.parts[i] = {f, i % 3};
+      box.box = {0, 55, 97, 96};
+      box.centre = {10, 75, 87, 76};
+      DrawImageBox(c, box, 255);
+      DrawFrameTiled(c, f, 1, {100, 48, 187, 97}, nullptr, 255);  // wider than an atlas block
+      DrawFramePart(c, f, 0, {181, 5}, {2, 3, 9, 15}, 255);
+    };
+    Drawing d(e.root(), Rect{3, 1, 190, 99}, draw);
+    d.UpdateLayer(nullptr);
+    const auto fast = e.ReadPicture();
+    IDirect3DTexture9* atlas = nullptr;
+    Rect block;
+    EXPECT_TRUE(static_cast<FrameTextures*>(const_cast<void*>(frames->frames))->AtlasBlock(2, false, atlas, block));
+    EXPECT_EQ(block.left, 140);  // frames of 10 x 20 repeated into blocks of 70 x 80
+    EXPECT_EQ(block.Height(), 80);
+    w = &plainWhole;
+    f = &plainFrames;
+    d.UpdateLayer(nullptr);
+    const auto slow = e.ReadPicture();
+    ASSERT_EQ(fast.size(), 200u * 100);
+    ASSERT_EQ(fast.size(), slow.size());
+    std::size_t differ = 0, inked = 0;
+    for (std::size_t i = 0; i < fast.size(); ++i) {
+      differ += fast[i] != slow[i];
+      inked += (slow[i] & 0xFFFFFF) != 0;
+    }
+    EXPECT_EQ(differ, 0u) << (layered ? "layered" : "plain");
+    EXPECT_GT(inked, 8000u);
+    DeleteFileA(path.c_str());
+  }
+}
+
 }  // namespace
 }  // namespace rk::e2d::win
