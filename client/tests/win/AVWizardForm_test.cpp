@@ -292,6 +292,28 @@ TEST_F(AVWizardFormTest, WithoutSoundDevicesTheSoundPageIsSkippedAndTheMixerRead
   EXPECT_FALSE(audio.GetMicBoost());
 }
 
+// The program's opener: made once, shown modally each time, cancelled without storing anything.
+TEST_F(AVWizardFormTest, TheHostMakesTheWizardOnceAndShowsItModally) {
+  FakeCamera cams;
+  cams.names = {"Camera 0"};
+  AVWizardHost host(&cams);
+  TAVWizardForm* first = nullptr;
+  for (int run = 0; run < 2; ++run) {
+    app.Post(nullptr, [&host, &first, run] {
+      EXPECT_TRUE(host.form()->modal());
+      EXPECT_EQ(host.Open(), ui::mrNone) << "a second open only brings it to the front";
+      if (run == 0) first = host.form();
+      EXPECT_EQ(host.form(), first);
+      EXPECT_EQ(host.form()->CurrentPage(), TAVWizardModel::kWelcome);
+      host.form()->btnNext->Click();
+      host.form()->btnCancle->Click();
+    });
+    EXPECT_EQ(host.Open(), ui::mrCancel);
+  }
+  EXPECT_EQ(host.form()->ComboBox1->count(), 2);
+  EXPECT_EQ(GetWindow(host.form()->hwnd(), GW_OWNER), nullptr);
+}
+
 TEST_F(AVWizardFormTest, ScreenshotsOfEveryPage) {
   OneCard(fake);
   TAVWizardForm& f = *Make(1, true, true);
