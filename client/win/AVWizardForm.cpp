@@ -268,6 +268,7 @@ void TAVWizardForm::btnCancleClick() {
 
 void TAVWizardForm::ComboBox1Change() {
   SyncCombos();
+  if (model_.cameras.Chosen() && deps_.camera) deps_.camera->Stop();  // the graph stops before the new bind
   model_.CameraChanged();
 }
 

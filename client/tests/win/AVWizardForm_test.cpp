@@ -154,8 +154,9 @@ TEST_F(AVWizardFormTest, FinishStoresEachDeviceIndexAndNoneAsMinusOne) {
   TAVWizardForm& f = *Make(2, true, true);
   f.Show();
   f.ComboBox1->SetItemIndex(2);  // "Camera 1"
+  camera.log.clear();
   f.ComboBox1->OnSelect();
-  EXPECT_EQ(camera.log.back(), "Bind 1");
+  EXPECT_EQ(camera.log, (std::vector<std::string>{"Stop", "Bind 1"}));
   for (int i = 0; i < 4; ++i) f.btnNext->Click();
   ASSERT_EQ(f.CurrentPage(), TAVWizardModel::kFinish);
   store.writes.clear();
