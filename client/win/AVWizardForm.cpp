@@ -151,7 +151,12 @@ TAVWizardForm::TAVWizardForm(ui::Form* owner, AVWizardDeps deps)
   Centre();
 }
 
-TAVWizardForm::~TAVWizardForm() { StopAll(); }
+// The sound stops and the mixer closes; the cameras are left to their owner, which may be gone.
+TAVWizardForm::~TAVWizardForm() {
+  CloseMixers();
+  recorder_.Stop();
+  player_.Stop();
+}
 
 void TAVWizardForm::SetTexts() {
   SetCaption("音频和视频调节向导");
@@ -263,6 +268,7 @@ void TAVWizardForm::btnCancleClick() {
 
 void TAVWizardForm::ComboBox1Change() {
   SyncCombos();
+  if (model_.cameras.Chosen() && deps_.camera) deps_.camera->Stop();  // the graph stops before the new bind
   model_.CameraChanged();
 }
 
@@ -397,6 +403,7 @@ int AVWizardHost::Open() {
     form_ = new TAVWizardForm(nullptr, std::move(deps));
   }
   SetForegroundWindow(form_->hwnd());
+  if (form_->modal()) return ui::mrNone;  // already running: brought to the front only
   return form_->ShowModal();
 }
 

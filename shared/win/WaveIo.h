@@ -49,7 +49,8 @@ class WaveInRecorder {
   std::uint32_t device() const { return device_; }
   std::uint64_t BlocksRecorded() const { return blocks_; }
 
-  // A recorded block (the bytes are valid during the call only).
+  // A recorded block (the bytes are valid during the call only). The handler may stop or restart
+  // the recorder, but must not delete it.
   std::function<void(const std::uint8_t* data, std::size_t bytes)> OnData;
 
  private:

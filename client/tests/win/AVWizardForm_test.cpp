@@ -154,8 +154,9 @@ TEST_F(AVWizardFormTest, FinishStoresEachDeviceIndexAndNoneAsMinusOne) {
   TAVWizardForm& f = *Make(2, true, true);
   f.Show();
   f.ComboBox1->SetItemIndex(2);  // "Camera 1"
+  camera.log.clear();
   f.ComboBox1->OnSelect();
-  EXPECT_EQ(camera.log.back(), "Bind 1");
+  EXPECT_EQ(camera.log, (std::vector<std::string>{"Stop", "Bind 1"}));
   for (int i = 0; i < 4; ++i) f.btnNext->Click();
   ASSERT_EQ(f.CurrentPage(), TAVWizardModel::kFinish);
   store.writes.clear();
@@ -290,6 +291,28 @@ TEST_F(AVWizardFormTest, WithoutSoundDevicesTheSoundPageIsSkippedAndTheMixerRead
   EXPECT_FALSE(audio.HasWaveIn());
   for (int kind = 0; kind < 5; ++kind) EXPECT_EQ(audio.GetVolume(kind), 0u);
   EXPECT_FALSE(audio.GetMicBoost());
+}
+
+// The program's opener: made once, shown modally each time, cancelled without storing anything.
+TEST_F(AVWizardFormTest, TheHostMakesTheWizardOnceAndShowsItModally) {
+  FakeCamera cams;
+  cams.names = {"Camera 0"};
+  AVWizardHost host(&cams);
+  TAVWizardForm* first = nullptr;
+  for (int run = 0; run < 2; ++run) {
+    app.Post(nullptr, [&host, &first, run] {
+      EXPECT_TRUE(host.form()->modal());
+      EXPECT_EQ(host.Open(), ui::mrNone) << "a second open only brings it to the front";
+      if (run == 0) first = host.form();
+      EXPECT_EQ(host.form(), first);
+      EXPECT_EQ(host.form()->CurrentPage(), TAVWizardModel::kWelcome);
+      host.form()->btnNext->Click();
+      host.form()->btnCancle->Click();
+    });
+    EXPECT_EQ(host.Open(), ui::mrCancel);
+  }
+  EXPECT_EQ(host.form()->ComboBox1->count(), 2);
+  EXPECT_EQ(GetWindow(host.form()->hwnd(), GW_OWNER), nullptr);
 }
 
 TEST_F(AVWizardFormTest, ScreenshotsOfEveryPage) {

@@ -131,6 +131,17 @@ TEST_F(AudioSetFormTest, UserClicksAndKeysGoToTheMixerAtOnce) {
   EXPECT_EQ(top.api.Writes(), writes) << "showing again writes nothing";
 }
 
+TEST_F(AudioSetFormTest, TheHostMakesTheWindowOnceAboveItsOwner) {
+  AudioSetHost host;
+  TfrmAudioSet* a = host.Open(room, room->hwnd());
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(IsWindowVisible(a->hwnd()));
+  a->btnClose->Click();
+  EXPECT_FALSE(IsWindowVisible(a->hwnd()));
+  EXPECT_EQ(host.Open(room, room->hwnd()), a);
+  EXPECT_EQ(GetWindow(a->hwnd(), GW_OWNER), room->hwnd());
+}
+
 TEST_F(AudioSetFormTest, TheSystemVolumeProgramStartsOnlyWhenItExists) {
   ui::AnswerRecorder answers;
   form->Show();
