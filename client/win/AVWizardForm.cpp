@@ -374,8 +374,8 @@ void TAVWizardForm::StartPreview() {
 struct AVWizardHost::Parts {
   win::WinmmMixer mixer;
   win::Win32FileSystem files;
-  win::AvSetIniFile ini{files, win::ProgramAvSetPath()};
-  win::Win32AvSetRegistry registry;
+  AvSetIniFile ini{files, win::ProgramAvSetPath()};
+  win::AvSetRegistry registry;
 };
 
 AVWizardHost::AVWizardHost(IWizardCamera* camera) : parts_(std::make_unique<Parts>()), camera_(camera) {}

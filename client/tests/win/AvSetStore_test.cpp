@@ -39,7 +39,7 @@ TEST(AvSetStore, TheIniFileKeepsOtherKeysAndReadsBackItsValues) {
 TEST(AvSetStore, TheRegistryValueIsADwordUnderACreatedKey) {
   const char* key = "Software\\RkTests\\AvSetStore";
   RegDeleteKeyA(HKEY_CURRENT_USER, key);
-  Win32AvSetRegistry reg;
+  AvSetRegistry reg;
   ASSERT_TRUE(reg.WriteInt(key, kVideoDrvIndex, -1));
   DWORD value = 0, size = sizeof value;
   ASSERT_EQ(RegGetValueA(HKEY_CURRENT_USER, key, kVideoDrvIndex, RRF_RT_REG_DWORD, nullptr, &value, &size),
