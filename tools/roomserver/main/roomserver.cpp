@@ -1,6 +1,6 @@
 // roomserver: the room protocol's test server on 127.0.0.1 (see RoomLogic.h for what it plays).
 //   roomserver --port N --port-file FILE [--rooms FILE] [--accounts FILE] [--fixture DIR] [--bot]
-//              [--residents] [--stream-port-base N]
+//              [--residents] [--stream-port-base N] [--control-script FILE]
 //   --rooms, --accounts  the files of RoomConfig.h
 //   --fixture DIR        gift prices, names and kinds from DIR/GiftItem/gift.xml, seal types from
 //                        DIR/Seal/seal.ini (the client's program folder layout)
@@ -8,6 +8,8 @@
 //   --residents          a host, an administrator, a VIP, a registered and a hidden user in every room
 //   --stream-port-base N mic streams on ports N + user ID mod 1000 (1 to 64536; default 9000), so
 //                        that servers of parallel tests announce different ports
+//   --control-script FILE control commands run before the server listens (ControlScript.h); a line
+//                        answered other than OK is reported on stderr with its line number
 // A connection whose first bytes are "CTRL\n" is a control session (answered "OK roomserver", then
 // one command a line; RoomControl.cpp lists them); every other connection speaks the room protocol.
 #include <sys/socket.h>
@@ -30,6 +32,7 @@
 #include "client/SealTable.h"
 #include "shared/Platform.h"
 #include "tools/linkserver/LinkSocket.h"
+#include "tools/roomserver/ControlScript.h"
 #include "tools/roomserver/RoomLogic.h"
 
 namespace {
@@ -126,6 +129,8 @@ void Serve(rk::roomserver::RoomLogic& room, int id, int fd) {
 int main(int argc, char** argv) {
   rk::roomserver::RoomOptions options;
   std::vector<char*> rest = {argv[0]};
+  const char* scriptPath = nullptr;
+  std::string script;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -160,13 +165,16 @@ int main(int argc, char** argv) {
         return 2;
       }
       options.streamPortBase = static_cast<std::uint16_t>(base);
+    } else if (a == "--control-script" && hasValue) {
+      scriptPath = argv[++i];
+      if (!ReadText(scriptPath, script)) {
+        std::fprintf(stderr, "roomserver: cannot read %s\n", scriptPath);
+        return 2;
+      }
     } else {
       rest.push_back(argv[i]);
     }
   }
-  int exitCode = 0;
-  auto listener = rk::linkserver::StartServer("roomserver", static_cast<int>(rest.size()), rest.data(), exitCode);
-  if (!listener) return exitCode;
   static rk::roomserver::RoomLogic room(
       [](int id, const std::string& message) {
         auto c = Connection(id);
@@ -176,6 +184,15 @@ int main(int argc, char** argv) {
         if (auto c = Connection(id)) c->Shutdown();
       },
       std::move(options));
+  // Scripted before the port file appears, so that whoever waits for it finds the room set up.
+  if (scriptPath) {
+    for (const auto& f : rk::roomserver::RunControlScript(room, script)) {
+      std::fprintf(stderr, "roomserver: %s:%d: %s: %s\n", scriptPath, f.line, f.command.c_str(), f.answer.c_str());
+    }
+  }
+  int exitCode = 0;
+  auto listener = rk::linkserver::StartServer("roomserver", static_cast<int>(rest.size()), rest.data(), exitCode);
+  if (!listener) return exitCode;
   for (int next = 1;; ++next) {
     const int fd = listener->Accept(1000);
     if (fd < 0) continue;
