@@ -17,6 +17,8 @@ class CharWidthCache : public ITextMeasurer {
     return it->second;
   }
   std::size_t size() const { return cache_.size(); }
+  // Forgets every size (the font changed).
+  void Clear() { cache_.clear(); }
   // The remembered size of one character, or null.
   const Size* Find(char16_t c) const {
     auto it = cache_.find(c);

@@ -357,16 +357,41 @@ void LumoListWndModel::OnHeader(std::uint32_t code, std::uintptr_t w, std::intpt
 }
 
 namespace {
-// Stable merge sort of row indexes by a key, descending or ascending.
-template <typename Key, typename Less>
-std::vector<std::uint32_t> SortedOrder(std::vector<std::pair<Key, std::uint32_t>>& keyed, bool ascending, Less less) {
-  if (ascending)
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return less(a.first, b.first); });
-  else
-    std::stable_sort(keyed.begin(), keyed.end(), [&](const auto& a, const auto& b) { return less(b.first, a.first); });
-  std::vector<std::uint32_t> order(keyed.size());
-  for (std::size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
-  return order;
+// Stable LSD radix sort of items by an unsigned key of keyBits bits (11-bit digits; a digit every
+// key shares costs no pass): items of equal keys keep their order, as a stable merge sort leaves
+// them, in a few linear passes.
+template <typename Item, typename KeyOf>
+void RadixSort(std::vector<Item>& a, unsigned keyBits, KeyOf keyOf) {
+  constexpr unsigned kDigit = 11;
+  constexpr std::uint64_t kMask = (1u << kDigit) - 1;
+  const std::size_t n = a.size();
+  const unsigned passes = (keyBits + kDigit - 1) / kDigit;
+  if (n < 2 || passes == 0) return;
+  std::vector<std::uint32_t> count(std::size_t(passes) << kDigit, 0);
+  for (const Item& x : a) {
+    std::uint64_t k = keyOf(x);
+    for (unsigned p = 0; p < passes; ++p) ++count[(std::size_t(p) << kDigit) + ((k >> (p * kDigit)) & kMask)];
+  }
+  std::vector<Item> tmp;
+  for (unsigned p = 0; p < passes; ++p) {
+    std::uint32_t* c = &count[std::size_t(p) << kDigit];
+    if (c[(keyOf(a[0]) >> (p * kDigit)) & kMask] == n) continue;
+    std::uint32_t sum = 0;
+    for (std::size_t d = 0; d <= kMask; ++d) {
+      std::uint32_t v = c[d];
+      c[d] = sum;
+      sum += v;
+    }
+    tmp.resize(n);
+    for (const Item& x : a) tmp[c[(keyOf(x) >> (p * kDigit)) & kMask]++] = x;
+    a.swap(tmp);
+  }
+}
+
+unsigned BitWidth(std::uint64_t v) {
+  unsigned b = 0;
+  while (b < 64 && (v >> b) != 0) ++b;
+  return b;
 }
 }  // namespace
 
@@ -378,10 +403,6 @@ void LumoListWndModel::Sort(unsigned column) {
   ColumnType t = cols[column].GetType();
   std::vector<std::uint32_t> order;
   std::size_t n = rows_.size();
-  auto unpack = [&](const std::vector<std::uint64_t>& keyed, std::uint64_t mask) {
-    order.resize(n);
-    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(keyed[i] & mask);
-  };
   if (t == kColText) {
     // The first eight bytes, each shifted into unsigned order, sort without touching the rows'
     // cells; only equal prefixes compare the whole texts.
@@ -409,34 +430,39 @@ void LumoListWndModel::Sort(unsigned column) {
     order.resize(n);
     for (std::size_t i = 0; i < n; ++i) order[i] = keyed[i].index;
   } else if (t == kColInt64) {
-    // Keys whose spread leaves room for the row index pack with it into one word.
+    // Keys as distances from the smallest (from the largest when descending), so that only the
+    // bits of their spread are sorted; packed above the row index when both fit one word.
     std::int64_t lo = INT64_MAX, hi = INT64_MIN;
     for (std::size_t i = 0; i < n; ++i) {
       std::int64_t v = rows_[i].GetItems()[column].GetBigNum();
       lo = std::min(lo, v);
       hi = std::max(hi, v);
     }
-    int indexBits = 1;
-    while ((std::uint64_t(1) << indexBits) < n) ++indexBits;
-    std::uint64_t spread = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
-    if (indexBits < 64 && spread < (std::uint64_t(1) << (64 - indexBits))) {
-      std::uint64_t top = spread;
+    const std::uint64_t spread = static_cast<std::uint64_t>(hi) - static_cast<std::uint64_t>(lo);
+    const unsigned keyBits = BitWidth(spread), indexBits = BitWidth(n - 1);
+    auto keyAt = [&](std::size_t i) {
+      std::uint64_t k = static_cast<std::uint64_t>(rows_[i].GetItems()[column].GetBigNum()) - static_cast<std::uint64_t>(lo);
+      return ascending ? k : spread - k;
+    };
+    order.resize(n);
+    if (keyBits + indexBits <= 64) {
       std::vector<std::uint64_t> keyed(n);
-      for (std::size_t i = 0; i < n; ++i) {
-        std::uint64_t k = static_cast<std::uint64_t>(rows_[i].GetItems()[column].GetBigNum()) - static_cast<std::uint64_t>(lo);
-        if (!ascending) k = top - k;
-        keyed[i] = k << indexBits | i;
-      }
-      std::stable_sort(keyed.begin(), keyed.end());
-      unpack(keyed, (std::uint64_t(1) << indexBits) - 1);
+      for (std::size_t i = 0; i < n; ++i) keyed[i] = keyAt(i) << indexBits | i;
+      RadixSort(keyed, keyBits, [&](std::uint64_t x) { return x >> indexBits; });
+      for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(keyed[i] & ((std::uint64_t(1) << indexBits) - 1));
     } else {
-      std::vector<std::pair<std::int64_t, std::uint32_t>> keyed(n);
-      for (std::size_t i = 0; i < n; ++i) keyed[i] = {rows_[i].GetItems()[column].GetBigNum(), static_cast<std::uint32_t>(i)};
-      order = SortedOrder(keyed, ascending, [](std::int64_t a, std::int64_t b) { return a < b; });
+      struct WideKey {
+        std::uint64_t key;
+        std::uint32_t index;
+      };
+      std::vector<WideKey> keyed(n);
+      for (std::size_t i = 0; i < n; ++i) keyed[i] = {keyAt(i), static_cast<std::uint32_t>(i)};
+      RadixSort(keyed, keyBits, [](const WideKey& x) { return x.key; });
+      for (std::size_t i = 0; i < n; ++i) order[i] = keyed[i].index;
     }
   } else if (t == kColUnsigned || t == kColSigned || t == kColImage) {
     // A 32-bit key (signed ones shifted into unsigned order, inverted for descending) above the row
-    // index in one 64-bit word: equal keys keep their order, the merge sorts plain numbers.
+    // index in one 64-bit word.
     std::vector<std::uint64_t> keyed(n);
     for (std::size_t i = 0; i < n; ++i) {
       const ColumnItem& c = rows_[i].GetItems()[column];
@@ -444,8 +470,9 @@ void LumoListWndModel::Sort(unsigned column) {
       if (!ascending) k = ~k;
       keyed[i] = std::uint64_t(k) << 32 | i;
     }
-    std::stable_sort(keyed.begin(), keyed.end());
-    unpack(keyed, 0xFFFFFFFFu);
+    RadixSort(keyed, 32, [](std::uint64_t x) { return x >> 32; });
+    order.resize(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::uint32_t>(keyed[i]);
   } else {
     return;  // unknown types compare equal: the order stays
   }

@@ -1,8 +1,10 @@
 // Operation sequences on the drop list, the list window and the menus: every index or id a model
-// holds names an existing item.
+// holds names an existing item, and a list sort leaves the order of a stable sort of the cells.
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "engine2d/widgets/ComboModel.h"
 #include "engine2d/widgets/ListModel.h"
@@ -31,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   LumoMenu2Model menu2(measure, {50, 50}, in.Byte() % 5, 0, in.Byte() % 20, {});
   LumoMenu3Model menu3(95);
   int steps = 0;
+  std::uintptr_t serial = 0;
   while (!in.empty() && ++steps < 500) {
     std::uint8_t op = in.Byte();
     std::uint8_t a = in.Byte();
@@ -50,17 +53,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
       case 4: combo.OnChar('a' + a % 4, 0); break;
       case 5: combo.OnButtonClick(); combo.drop().OnTimer(DropMenuModel::kAnimTimer); break;
-      case 6:
-        list.InsertRow(a, {ColumnItem(std::uint32_t(a)), ColumnItem(std::string(1, char(a))), ColumnItem(std::int64_t(-a))},
-                       nullptr);
+      case 6: {
+        // Numbers spread up to the full width of their type, texts sharing first bytes.
+        const std::uint8_t b = in.Byte();
+        list.InsertRow(a,
+                       {ColumnItem(std::uint32_t(a) << (b % 25)), ColumnItem(std::string(1 + b % 3, char(a))),
+                        ColumnItem(std::int64_t(static_cast<std::int8_t>(a)) * (std::int64_t(1) << (b % 57)))},
+                       reinterpret_cast<void*>(++serial));
         break;
+      }
       case 7: list.DelteRow(a % 40); break;
       case 8:
         keys.ctrl = op & 0x80;
         list.OnLMouseDown({10, a * 2});
         list.OnRMouseDown({10, in.Byte() * 2});
         break;
-      case 9: list.Sort(a % 4); break;
+      case 9: {
+        const unsigned col = a % 4;
+        const bool ascending = LumoListWndModel::SortFlag();
+        std::vector<std::pair<std::vector<ColumnItem>, void*>> ref;
+        for (const RowItem& r : list.rows()) ref.push_back({r.GetItems(), r.GetData()});
+        if (col < 3)
+          std::stable_sort(ref.begin(), ref.end(), [&](const auto& x, const auto& y) {
+            return ascending ? x.first[col] < y.first[col] : x.first[col] > y.first[col];
+          });
+        list.Sort(col);
+        Check(LumoListWndModel::SortFlag() != ascending);
+        for (std::size_t i = 0; i < ref.size(); ++i) Check(list.rows()[i].GetData() == ref[i].second);
+        break;
+      }
       case 10: list.OnWheel((op & 0x80) ? -120 : 120); break;
       case 11: menu2.InsertItem({"", std::string(a % 5, 'm')}, in.Byte()); break;
       case 12: menu2.DeleteItem(a % 10); menu2.OnMouseMove({5, in.Signed() * 2}); break;

@@ -31,6 +31,10 @@ TEST(CharWidthCache, MeasuresEachCharacterOnce) {
   EXPECT_EQ(*cache.Find(u'a'), (Size{6, 12}));
   EXPECT_EQ(cache.Find(u'b'), nullptr);  // only measured inside a longer text
   EXPECT_EQ(m.calls, 4);
+  cache.Clear();  // a new font: measured again
+  EXPECT_EQ(cache.Find(u'a'), nullptr);
+  EXPECT_EQ(cache.Measure(u"a"), (Size{6, 12}));
+  EXPECT_EQ(m.calls, 5);
 }
 
 }  // namespace

@@ -174,20 +174,23 @@ TEST_F(List, ScrollingAndVisibleRows) {
 }
 
 TEST_F(List, SortAgreesWithAStableSortOfTheCells) {
-  // Long shared prefixes, negative bytes, 64-bit keys both narrow and spanning the whole range.
+  // Long shared prefixes, negative bytes, numbers narrow, spanning the whole range, or all equal.
   std::uint32_t seed = 5;
   auto next = [&] { return seed = seed * 1103515245u + 12345u; };
-  for (bool wide : {false, true}) {
+  for (int spread : {0, 1, 2}) {
     LumoListWndModel l({300, 300}, nullptr);
-    l.Init({ColumnInfo(kColText, 50, "t"), ColumnInfo(kColInt64, 50, "b"), ColumnInfo(kColSigned, 50, "s")});
+    l.Init({ColumnInfo(kColText, 50, "t"), ColumnInfo(kColInt64, 50, "b"), ColumnInfo(kColSigned, 50, "s"),
+            ColumnInfo(kColUnsigned, 50, "u"), ColumnInfo(kColImage, 50, "i")});
     for (int i = 0; i < 300; ++i) {
       std::string t = "prefix__";
       for (int k = next() % 3; k > 0; --k) t.push_back(static_cast<char>("a\x80\xC4z"[next() % 4]));
-      std::int64_t b = wide ? (std::int64_t(next()) << 32 | next()) : std::int64_t(next() % 7) - 3;
-      l.AppandRow({ColumnItem(t), ColumnItem(b), ColumnItem(std::int32_t(next() % 5) - 2)},
+      std::int64_t b = spread == 1 ? (std::int64_t(next()) << 32 | next()) : spread == 0 ? std::int64_t(next() % 7) - 3 : -9;
+      std::uint32_t u = spread == 1 ? next() : spread == 0 ? next() % 4 : 7;
+      std::int32_t s = spread == 1 ? static_cast<std::int32_t>(next()) : spread == 0 ? std::int32_t(next() % 5) - 2 : -1;
+      l.AppandRow({ColumnItem(t), ColumnItem(b), ColumnItem(s), ColumnItem(u), ColumnItem(nullptr, 0, s)},
                   reinterpret_cast<void*>(static_cast<std::uintptr_t>(i + 1)));
     }
-    for (unsigned col = 0; col < 3; ++col) {
+    for (unsigned col = 0; col < 5; ++col) {
       for (int dir = 0; dir < 2; ++dir) {
         bool ascending = LumoListWndModel::SortFlag();
         std::vector<std::pair<std::vector<ColumnItem>, void*>> ref;
@@ -196,7 +199,8 @@ TEST_F(List, SortAgreesWithAStableSortOfTheCells) {
           return ascending ? a.first[col] < b.first[col] : a.first[col] > b.first[col];
         });
         l.Sort(col);
-        for (std::size_t i = 0; i < ref.size(); ++i) ASSERT_EQ(l.rows()[i].GetData(), ref[i].second) << col << " " << i;
+        for (std::size_t i = 0; i < ref.size(); ++i)
+          ASSERT_EQ(l.rows()[i].GetData(), ref[i].second) << spread << " " << col << " " << i;
       }
     }
   }

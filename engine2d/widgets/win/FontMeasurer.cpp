@@ -8,8 +8,8 @@ Size D3dxMeasurer::Measure(std::u16string_view text) {
   ID3DXFont* f = font_ ? font_() : nullptr;
   if (!f || text.empty() || text.size() > INT_MAX) return {};
   RECT r{0, 0, 0, 0};
-  f->DrawTextW(nullptr, reinterpret_cast<const wchar_t*>(text.data()), static_cast<INT>(text.size()), &r, DT_CALCRECT,
-               0xFFFFFFFF);
+  f->DrawTextW(nullptr, reinterpret_cast<const wchar_t*>(text.data()), static_cast<INT>(text.size()), &r,
+               DT_CALCRECT | format_, 0xFFFFFFFF);
   return {r.right - r.left, r.bottom - r.top};
 }
 

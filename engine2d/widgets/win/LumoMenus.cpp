@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine2d/widgets/MenuModel.h"
+#include "engine2d/widgets/win/FontMeasurer.h"
 #include "engine2d/widgets/win/WidgetSupport.h"
 #include "shared/GbkText.h"
 
@@ -45,8 +46,17 @@ iLumoImage* IconOf(iLumoLayer* layer, const e2d::LumoMenu2Model::MenuItem& item)
 // ---- LumoMenu2 ---------------------------------------------------------------------------------
 
 struct LumoMenu2::Impl {
-  Impl(LumoMenu2* self, LumoFont* font) : measure(self, font) {}
-  LayerMeasurer measure;
+  Impl(LumoMenu2* self, LumoFont* f)
+      : font(f),
+        measure([this, self]() -> ID3DXFont* { return font && self->GetMainPresent() ? font->GetD3DXFont() : nullptr; },
+                DT_SINGLELINE) {}
+  void SetFont(LumoFont* f) {
+    if (f == font) return;
+    font = f;
+    measure.Forget();
+  }
+  LumoFont* font;
+  rk::e2d::win::FontMeasurer measure;
   std::unique_ptr<e2d::LumoMenu2Model> model;
   std::vector<iLumoImage*> icons;  // one per item, null without an icon
   iLumoLayer* receiver = nullptr;
@@ -104,7 +114,7 @@ void LumoMenu2::Show(bool show) {
 
 void LumoMenu2::Reset(const CPoint& point, AnchorType anchor, int width, int itemHeight, const FontInfo& font,
                       MenuItem* items, int count) {
-  impl_->measure.SetFont(FontOf(GetMainPresent(), font));
+  impl_->SetFont(FontOf(GetMainPresent(), font));
   const auto list = ToModel(items, count);
   impl_->model->Reset({point.x, point.y}, anchor, width, itemHeight, list);
   impl_->icons.clear();
@@ -149,7 +159,9 @@ CRect LumoMenu2::GetLayerRect(iLumoLayer* layer) { return layer ? RectOf(layer) 
 
 CRect LumoMenu2::MesureMenuRect(iLumoLayer* layer, const MenuItem* items, unsigned count, LumoFont* font, int width,
                                 int itemHeight) {
-  LayerMeasurer m(layer, font);
+  rk::e2d::win::FontMeasurer m(
+      [layer, font]() -> ID3DXFont* { return layer && font && layer->GetMainPresent() ? font->GetD3DXFont() : nullptr; },
+      DT_SINGLELINE);
   e2d::LumoMenu2Model probe(m, {0, 0}, AnchorTopLeft, width, itemHeight, ToModel(items, static_cast<int>(count)));
   return ToWin(probe.MenuRect());
 }
@@ -175,7 +187,7 @@ void LumoMenu2::OnDraw() {
     }
     RECT text{r.left + ih, y, r.right, y + ih};
     const bool hover = static_cast<int>(i) == m.GetCurSel();
-    DrawTextA(impl_->measure.font(), m.item(i)->text.c_str(), -1, &text, DT_VCENTER | DT_SINGLELINE,
+    DrawTextA(impl_->font, m.item(i)->text.c_str(), -1, &text, DT_VCENTER | DT_SINGLELINE,
               hover ? e2d::LumoMenu2Model::kHoverColour : e2d::LumoMenu2Model::kTextColour);
   }
   DrawImage(impl_->hbound, CRect(r.left, r.top, r.right, r.top + 1), nullptr, 255);

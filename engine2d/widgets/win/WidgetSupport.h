@@ -1,5 +1,5 @@
 // What the exported widget classes share: texture paths, image loading through the engine's cache,
-// a text measurer over a layer's font, conversions between the engine's and the models' types.
+// conversions between the engine's and the models' types.
 #pragma once
 #ifndef LUMO_BUILDING_ENGINE
 #define LUMO_BUILDING_ENGINE
@@ -61,30 +61,6 @@ inline _tagImageBoxdef9 NineGrid(iLumoImage* image, const CRect& box, bool hollo
   d.centre = CRect(box.left + fw, box.top + fh, box.right - fw, box.bottom - fh);
   return d;
 }
-
-// Extent of a single line of text in a font, measured by the engine (DT_CALCRECT).
-class LayerMeasurer : public rk::e2d::ITextMeasurer {
- public:
-  LayerMeasurer(iLumoLayer* layer, LumoFont* font) : layer_(layer), font_(font) {}
-  void SetFont(LumoFont* font) { font_ = font; }
-  LumoFont* font() const { return font_; }
-  rk::e2d::Size Measure(std::u16string_view text) override {
-    if (text.empty() || !font_ || !layer_) return {0, 0};
-    RECT r{0, 0, 0, 0};
-    if (auto* l = dynamic_cast<LumoLayer*>(layer_)) {
-      const std::wstring w(text.begin(), text.end());
-      l->DrawTextWide(font_, w.c_str(), static_cast<int>(w.size()), &r, DT_CALCRECT | DT_SINGLELINE, 0);
-    } else {
-      const std::string gbk = rk::Utf16ToGbk(text);
-      layer_->DrawTextA(font_, gbk.c_str(), static_cast<int>(gbk.size()), &r, DT_CALCRECT | DT_SINGLELINE, 0);
-    }
-    return {r.right - r.left, r.bottom - r.top};
-  }
-
- private:
-  iLumoLayer* layer_;
-  LumoFont* font_;
-};
 
 // Copies a host's text into a fixed field, cut to fit without splitting a character.
 void CopyField(char* field, std::size_t size, const char* text);

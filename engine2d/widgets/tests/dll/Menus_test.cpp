@@ -66,6 +66,13 @@ TEST(Menu2, PlacedAtEachAnchorAndSizedToItsTexts) {
   fit.DeleteItem(3);
   EXPECT_EQ(LumoMenu2::GetLayerRect(&fit).Width(), wide);
   EXPECT_EQ(LumoMenu2::GetLayerRect(&fit).Height(), 45);
+  // A reset with a larger font measures afresh, one-character texts too.
+  MenuItem one[] = {Item("W")};
+  fit.Reset(CPoint(10, 10), AnchorTopLeft, 0, 15, kFont, one, 1);
+  const LONG small = LumoMenu2::GetLayerRect(&fit).Width() - 2 * 15;
+  fit.Reset(CPoint(10, 10), AnchorTopLeft, 0, 15, FontInfo{36, 0, 600, 0, "宋体"}, one, 1);
+  EXPECT_GT(small, 0);
+  EXPECT_GE(LumoMenu2::GetLayerRect(&fit).Width() - 2 * 15, 2 * small);
 }
 
 TEST(Menu2, HoverAndPressChooseAnItemThenTheMenuHides) {
