@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "avcontrol/TestPattern.h"
+#include "client/tests/win/RoomWindowSupport.h"
 #include "client/win/ClientEngineHelper.h"
 #include "client/win/PersonMicForm.h"
 #include "shared/Md5.h"
@@ -42,51 +43,25 @@ struct RecordingEngines : IRoomEngineFactory {
     e.session.ownNick.Set("房主");
     e.session.ownRole = 50;
     e.session.ownMicType = -1;
-    e.onEnterRoom = [&e] {
-      if (IClientViewSink* s = e.Sink()) s->OnRoomEntered("测试房间", "", 10086, 100, 5, 50, 1010);
-    };
+    e.onEnterRoom = [&e] { test::ReportEntered(e); };
     return &e;
   }
 };
 
-bool Has(const THtmlChatView& view, const std::string& text) {
-  for (const auto& line : const_cast<THtmlChatView&>(view).KeptLines().Lines())
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
-
-std::string ExeFolder() {
-  char folder[MAX_PATH];
-  GetModuleFileNameA(nullptr, folder, sizeof folder);
-  return std::string(folder, std::strrchr(folder, '\\') + 1);
-}
+using test::ExeFolder;
 
 class RoomAvTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    HallEnv h;
-    h.programDir = ExeFolder();
-    h.http = &http;
-    h.ownVersion = 1;
-    h.navigation = false;
-    hall = new TfrmHall(h);
+    hall = test::NewHall(ExeFolder(), http);
     hall->Show();
   }
   void TearDown() override {
     if (hall) ui::Form::Free(hall);
   }
   TfrmRoom* Open(IRoomEngineFactory& factory, std::uint16_t port, std::int32_t user = kOwn) {
-    RoomEnv env;
-    env.programDir = ExeFolder();
-    env.engines = &factory;
-    env.clock = &clock;
-    env.files = &files;
-    auto* room = new TfrmRoom(*hall, env);
-    EXPECT_TRUE(room->created());
-    room->AddServer(kLoopback);
-    room->SetReconnectInterval(8000);
-    room->SetRoomParams({10086, user, "", Md5::HexOf("pw"), port, 0});
-    return room;
+    return test::OpenRoom(*hall, test::BasicRoomEnv(ExeFolder(), factory, clock, files),
+                          {10086, user, "", Md5::HexOf("pw"), port, 0});
   }
   static TframeAVShow* Window(TfrmRoom& room, std::int32_t user) {
     return dynamic_cast<TframeAVShow*>(room.priMics()->Find(user));
@@ -243,7 +218,7 @@ TEST_F(RoomAvTest, TheControlBarRequestsMicsAndOpensTheViewersOfTheOwnPrivateMic
   bar.btnPersonMicmanager->SetEnabled(true);
   bar.btnPersonMicmanager->Click();
   EXPECT_EQ(room->personMicForm(), nullptr);
-  EXPECT_TRUE(Has(*room->hcvPrivate, "您没有上私麦，不能查看私麦管理。"));
+  EXPECT_TRUE(test::PageHas(*room->hcvPrivate, "您没有上私麦，不能查看私麦管理。"));
   engine.session.ownMicType = 2;
   bar.btnPersonMicmanager->Click();
   TfrmPersonMic* dlg = room->personMicForm();

@@ -1,0 +1,65 @@
+#include "client/tests/win/RoomWindowSupport.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "shared/win/Win32Platform.h"
+
+namespace rk::test {
+
+std::string ExeFolder() {
+  char folder[MAX_PATH];
+  GetModuleFileNameA(nullptr, folder, sizeof folder);
+  return std::string(folder, std::strrchr(folder, '\\') + 1);
+}
+
+std::string TempFolder() {
+  char temp[MAX_PATH];
+  GetTempPathA(sizeof temp, temp);
+  return temp;
+}
+
+TfrmHall* NewHall(const std::string& programDir, IHttpClient& http, std::uint32_t ownVersion) {
+  HallEnv h;
+  h.programDir = programDir;
+  h.http = &http;
+  h.ownVersion = ownVersion;
+  h.navigation = false;
+  return new TfrmHall(h);
+}
+
+RoomEnv BasicRoomEnv(const std::string& programDir, IRoomEngineFactory& engines, IClock& clock,
+                     IFileSystem& files) {
+  RoomEnv env;
+  env.programDir = programDir;
+  env.engines = &engines;
+  env.clock = &clock;
+  env.files = &files;
+  return env;
+}
+
+TfrmRoom* OpenRoom(TfrmHall& hall, const RoomEnv& env, const THallRoomWindow::Params& params,
+                   std::uint32_t reconnectMs) {
+  constexpr std::uint32_t kLoopback = 0x0100007F;
+  auto* room = new TfrmRoom(hall, env);
+  EXPECT_TRUE(room->created());
+  room->AddServer(kLoopback);
+  room->SetReconnectInterval(reconnectMs);
+  room->SetRoomParams(params);
+  return room;
+}
+
+void ReportEntered(testing::FakeClientEngine& engine) {
+  if (IClientViewSink* s = engine.Sink()) s->OnRoomEntered("测试房间", "", 10086, 100, 5, 50, 1010);
+}
+
+bool PageHas(THtmlChatView& view, const std::string& text) {
+  for (const auto& line : view.KeptLines().Lines())
+    if (line.find(text) != std::string::npos) return true;
+  return false;
+}
+
+}  // namespace rk::test
