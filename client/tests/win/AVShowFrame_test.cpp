@@ -8,7 +8,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include "client/win/ResDll.h"
 #include "shared/AvEngineInf.h"
 #include "shared/TextCodec.h"
+#include "tests/support/PrintedPixels.h"
 #include "tests/support/ServerPort.h"
 #include "ui/win/Application.h"
 #include "ui/win/Form.h"
@@ -84,33 +84,6 @@ void RemoveTree(const std::wstring& dir) {
     FindClose(h);
   }
   RemoveDirectoryW(dir.c_str());
-}
-
-// What the control paints, through WM_PRINTCLIENT into a memory DC of its size (BGRX).
-std::vector<std::uint8_t> Printed(HWND control, int& w, int& h) {
-  RECT rc;
-  GetClientRect(control, &rc);
-  w = rc.right;
-  h = rc.bottom;
-  std::vector<std::uint8_t> pixels(std::size_t(w) * h * 4);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  SendMessageW(control, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
-  GdiFlush();
-  std::memcpy(pixels.data(), bits, pixels.size());
-  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  return pixels;
 }
 
 void** TestPointer(IAvControlTest*& test) { return reinterpret_cast<void**>(&test); }
@@ -259,7 +232,7 @@ TEST_F(AVShowFrameTest, OpenFramesShowTheirStreamNameAndBadgeAndCloseToTheIdlePi
     std::vector<std::uint8_t> shown;
     std::uint32_t n = 0, seen = 0;
     ASSERT_TRUE(PumpUntil([&] {
-      shown = Printed(f->avngn()->ControlWindow(), w, h);
+      shown = test::PrintedClient(f->avngn()->ControlWindow(), w, h);
       return w == 320 && h == 240 && av::ReadPatternCode(shown.data(), w, h, n, seen);
     }));
     EXPECT_EQ(seen, tag);

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "tests/support/FakeClientEngine.h"
 #include "tests/support/FakeHttp.h"
 #include "tests/support/LinkServerClient.h"
+#include "tests/support/PrintedPixels.h"
 #include "tests/support/ServerPort.h"
 #include "ui/win/Answers.h"
 #include "ui/win/Application.h"
@@ -256,33 +256,6 @@ TEST_F(RoomAvTest, TheControlBarRequestsMicsAndOpensTheViewersOfTheOwnPrivateMic
   EXPECT_EQ(dlg->lvPersonMic->Cell(0, 0), "202");
 }
 
-// What the control paints, through WM_PRINTCLIENT into a memory DC of its size (BGRX).
-std::vector<std::uint8_t> Printed(HWND control, int& w, int& h) {
-  RECT rc;
-  GetClientRect(control, &rc);
-  w = rc.right;
-  h = rc.bottom;
-  std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 4);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  SendMessageW(control, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
-  GdiFlush();
-  if (bits) std::memcpy(pixels.data(), bits, pixels.size());
-  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  return pixels;
-}
-
 // The native peer publishes on the port that the room's own server gives its user 20001 on mic 1.
 TEST_F(RoomAvTest, ThePeerOnMicOneIsShownWithThePortTheRoomGave) {
   const int roomPort = test::ServerPort("avroom");
@@ -310,7 +283,7 @@ TEST_F(RoomAvTest, ThePeerOnMicOneIsShownWithThePortTheRoomGave) {
   std::vector<std::uint8_t> shown;
   std::uint32_t n = 0, tag = 0;
   ASSERT_TRUE(test::PumpUntil([&] {
-    shown = Printed(frame.avngn()->ControlWindow(), w, h);
+    shown = test::PrintedClient(frame.avngn()->ControlWindow(), w, h);
     return w == 320 && h == 240 && av::ReadPatternCode(shown.data(), w, h, n, tag);
   }));
   EXPECT_EQ(tag, std::uint32_t(peerPort));

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "client/tests/win/RoomWindowSupport.h"
 #include "client/win/AboutForm.h"

@@ -7,7 +7,6 @@
 // a cheque and an exchange change both balances.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "client/GiftInfoManager.h"
 #include "client/SealTable.h"
