@@ -27,6 +27,7 @@
 #include "client/win/WizardCamera.h"
 #include "shared/win/DirectShowCamera.h"
 #include "shared/win/Win32Platform.h"
+#include "tests/support/FreePort.h"
 #include "ui/win/Answers.h"
 #include "ui/win/Application.h"
 #include "ui/win/Button.h"
@@ -78,24 +79,6 @@ std::string ProgramFolder() {
   const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring p(path, n);
   return ui::Narrow(p.substr(0, p.find_last_of(L"\\/") + 1));
-}
-
-// A loopback port nobody listens on now.
-std::uint16_t FreePort() {
-  WSADATA data;
-  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 0;
-  std::uint16_t port = 0;
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in sa = {};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int len = sizeof sa;
-  if (s != INVALID_SOCKET && bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-      getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len) == 0)
-    port = ntohs(sa.sin_port);
-  if (s != INVALID_SOCKET) closesocket(s);
-  WSACleanup();
-  return port;
 }
 
 class OleScope {
@@ -205,7 +188,7 @@ int Run(const Options& o) {
   ui::Application app;
   const std::string folder = ProgramFolder();
   TResDLL art(folder + "ArtPack.dll");
-  const std::uint16_t port = o.port ? o.port : FreePort();
+  const std::uint16_t port = o.port ? o.port : rk::test::FreePort();
   DemoForm* form = nullptr;
   try {
     form = new DemoForm(folder, &art);

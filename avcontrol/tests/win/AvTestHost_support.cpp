@@ -195,19 +195,4 @@ std::vector<std::uint8_t> HostedControl::Printed(int width, int height) {
   return rk::test::PrintedPixels(control, width, height);
 }
 
-LONG FreePort() {
-  WSADATA data;
-  WSAStartup(MAKEWORD(2, 2), &data);
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in sa = {};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  int len = sizeof sa;
-  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-  closesocket(s);
-  WSACleanup();
-  return ntohs(sa.sin_port);
-}
-
 }  // namespace rk::av::testing
