@@ -32,32 +32,12 @@ constexpr std::int32_t kRoomId = 10086, kOwner = 50, kGuest = 7;
 
 using test::PageHas;
 
-class RoomFormTest : public ::testing::Test {
+class RoomFormTest : public test::RoomServerTest {
  protected:
-  void SetUp() override {
-    port = test::ServerPort("roomserver");
-    if (port == 0) GTEST_SKIP() << "no room server fixture";
-    hall = test::NewHall(test::TempFolder(), http);
-    answers.log.clear();
-    hall->Show();
-  }
-  void TearDown() override {
-    if (hall) ui::Form::Free(hall);
-  }
+  RoomFormTest() : RoomServerTest("roomserver") {}
   TfrmRoom* Open(std::int32_t user, const char* password = "", int roomPort = 0) {
-    return test::OpenRoom(*hall, test::BasicRoomEnv(test::ExeFolder(), engines, clock, files),
-                          {kRoomId, user, password, Md5::HexOf("pw"),
-                           static_cast<std::uint16_t>(roomPort ? roomPort : port), 0});
+    return OpenOnServer(kRoomId, user, password, roomPort);
   }
-
-  ui::Application app;
-  ui::AnswerRecorder answers;
-  test::FakeHttpClient http;
-  TClientEngineHelper engines;
-  win::Win32Clock clock;
-  win::Win32FileSystem files;
-  TfrmHall* hall = nullptr;
-  int port = 0;
 };
 
 TEST_F(RoomFormTest, EntersShowsTheRoomAndItsUsersAndChatsWithAnotherWindow) {

@@ -309,30 +309,12 @@ TEST_F(RoomReentryTest, ARightClickAndCtrlAOnAPaneAreRoutedToItInsideTheSystemsM
 namespace rk {
 namespace {
 
-class OwnRoomServerTest : public ::testing::Test {
+class OwnRoomServerTest : public test::RoomServerTest {
  protected:
-  void SetUp() override {
-    port = test::ServerPort("clientrooms");
-    if (port == 0) GTEST_SKIP() << "no clientrooms server fixture";
-    hall = test::NewHall(test::TempFolder(), pages);
-    hall->Show();
-  }
-  void TearDown() override {
-    if (hall) ui::Form::Free(hall);
-  }
+  OwnRoomServerTest() : RoomServerTest("clientrooms") {}
   TfrmRoom* Open(std::int32_t roomId, std::int32_t user, const char* password, std::uint32_t reconnectMs = 8000) {
-    return test::OpenRoom(*hall, test::BasicRoomEnv(test::ExeFolder(), engines, clock, files),
-                          {roomId, user, password, Md5::HexOf("pw"), static_cast<std::uint16_t>(port), 0}, reconnectMs);
+    return OpenOnServer(roomId, user, password, 0, reconnectMs);
   }
-
-  ui::Application app;
-  ui::AnswerRecorder answers;
-  test::FakeHttpClient pages;
-  TClientEngineHelper engines;
-  win::Win32Clock clock;
-  win::Win32FileSystem files;
-  TfrmHall* hall = nullptr;
-  int port = 0;
 };
 
 TEST_F(OwnRoomServerTest, ARoomWithAPasswordEntersWithTheRightOneAndRefusesAWrongOne) {

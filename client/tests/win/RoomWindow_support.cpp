@@ -4,9 +4,8 @@
 
 #include <cstring>
 
-#include <gtest/gtest.h>
-
-#include "shared/win/Win32Platform.h"
+#include "shared/Md5.h"
+#include "tests/support/ServerPort.h"
 
 namespace rk::test {
 
@@ -50,6 +49,25 @@ TfrmRoom* OpenRoom(TfrmHall& hall, const RoomEnv& env, const THallRoomWindow::Pa
   room->SetReconnectInterval(reconnectMs);
   room->SetRoomParams(params);
   return room;
+}
+
+void RoomServerTest::SetUp() {
+  port = ServerPort(server_);
+  if (port == 0) GTEST_SKIP() << "no " << server_ << " server fixture";
+  hall = NewHall(TempFolder(), http);
+  answers.log.clear();
+  hall->Show();
+}
+
+void RoomServerTest::TearDown() {
+  if (hall) ui::Form::Free(hall);
+}
+
+TfrmRoom* RoomServerTest::OpenOnServer(std::int32_t roomId, std::int32_t user, const char* password, int roomPort,
+                                       std::uint32_t reconnectMs) {
+  return OpenRoom(*hall, BasicRoomEnv(ExeFolder(), engines, clock, files),
+                  {roomId, user, password, Md5::HexOf("pw"), static_cast<std::uint16_t>(roomPort ? roomPort : port), 0},
+                  reconnectMs);
 }
 
 void ReportEntered(testing::FakeClientEngine& engine) {
