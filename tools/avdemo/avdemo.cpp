@@ -26,6 +26,7 @@
 #include "client/win/VideoWizzardForm.h"
 #include "client/win/WizardCamera.h"
 #include "shared/win/DirectShowCamera.h"
+#include "shared/win/OleScope.h"
 #include "shared/win/Win32Platform.h"
 #include "tests/support/FreePort.h"
 #include "ui/win/Answers.h"
@@ -80,17 +81,6 @@ std::string ProgramFolder() {
   std::wstring p(path, n);
   return ui::Narrow(p.substr(0, p.find_last_of(L"\\/") + 1));
 }
-
-class OleScope {
- public:
-  OleScope() : ok_(SUCCEEDED(OleInitialize(nullptr))) {}
-  ~OleScope() {
-    if (ok_) OleUninitialize();
-  }
-
- private:
-  bool ok_;
-};
 
 // The demo's window: the frames on the left, one button per set-up window on the right.
 class DemoForm : public ui::Form {
@@ -184,7 +174,7 @@ int Usage() {
 }
 
 int Run(const Options& o) {
-  OleScope ole;
+  rk::win::OleScope ole;
   ui::Application app;
   const std::string folder = ProgramFolder();
   TResDLL art(folder + "ArtPack.dll");
