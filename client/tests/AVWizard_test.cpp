@@ -5,6 +5,7 @@
 #include "client/AVWizard.h"
 #include "client/ControlFrame.h"
 #include "client/VideoWizzardForm.h"
+#include "client/tests/LoggedRegistry.h"
 #include "tests/support/FakeMixer.h"
 
 namespace rk {
@@ -28,14 +29,7 @@ struct Store : IAvSetIni, IAvSetRegistry {
   }
   IAvSetRegistry& Reg() { return *this; }
 };
-struct Registry : IAvSetRegistry {
-  std::vector<std::string>& writes;
-  explicit Registry(std::vector<std::string>& w) : writes(w) {}
-  bool WriteInt(const std::string& key, const std::string& name, std::int32_t v) override {
-    writes.push_back("reg " + key + "\\" + name + "=" + std::to_string(v));
-    return true;
-  }
-};
+using Registry = testing::LoggedRegistry;
 
 std::vector<std::uint8_t> Samples16(std::initializer_list<int> values) {
   std::vector<std::uint8_t> out;

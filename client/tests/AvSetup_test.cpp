@@ -4,6 +4,7 @@
 
 #include "client/AvSetIniFile.h"
 #include "client/VideoWizzardForm.h"
+#include "client/tests/LoggedRegistry.h"
 #include "client/tests/MemoryFiles.h"
 #include "tests/support/FakeCamera.h"
 
@@ -24,13 +25,7 @@ struct LoggedFiles : testing::MemoryFiles {
     return MemoryFiles::WriteFile(path, bytes);
   }
 };
-struct LoggedRegistry : IAvSetRegistry {
-  std::vector<std::string>* log = nullptr;
-  bool WriteInt(const std::string& key, const std::string& name, std::int32_t v) override {
-    log->push_back("reg " + key + "\\" + name + "=" + std::to_string(v));
-    return true;
-  }
-};
+using testing::LoggedRegistry;
 
 TEST(AvSetIniFile, ReadsAfreshAndWritesOneKeyKeepingTheRest) {
   LoggedFiles files;
@@ -57,8 +52,7 @@ TEST(VideoWizzardStore, DisabledOfTwoCamerasGoesToTheRegistryThenTheFileAndReope
   std::vector<std::string> log;
   LoggedFiles files;
   files.log = &log;
-  LoggedRegistry reg;
-  reg.log = &log;
+  LoggedRegistry reg(log);
   AvSetIniFile ini(files, kPath);
   test::FakeCamera cams({"Cam A", "Cam B"});
   TfrmVideoWizzardModel first(reg, ini, cams.Enumerate());

@@ -22,6 +22,7 @@
 #include "shared/ClientEngineInf.h"
 #include "shared/ConstUtils.h"
 #include "shared/Debug.h"
+#include "shared/win/OleScope.h"
 #include "shared/win/Win32Platform.h"
 #include "shared/win/WinInetHttp.h"
 #include "ui/win/Application.h"
@@ -29,18 +30,6 @@
 namespace rk {
 
 namespace {
-
-// OLE for the thread, for as long as the program runs.
-class OleScope {
- public:
-  OleScope() : ok_(SUCCEEDED(OleInitialize(nullptr))) {}
-  ~OleScope() {
-    if (ok_) OleUninitialize();
-  }
-
- private:
-  bool ok_;
-};
 
 // The engine library works with the program's application object while the program runs. The
 // library is bound by full path from the program folder, like every engine the rooms make.
@@ -80,7 +69,7 @@ std::vector<std::string> CommandLineArguments() {
 int RunClient(const ClientEnv& env) {
   win::DebugConsole console;  // only when Debug.txt is beside the program
   const std::string programDir = env.programDir.empty() ? TgArtPack::ProgramFolder() : env.programDir;
-  OleScope ole;
+  win::OleScope ole;  // for as long as the program runs
   ui::Application app;
   EngineApplication engineApp(programDir, &app);
 

@@ -26,7 +26,9 @@
 #include "client/win/VideoWizzardForm.h"
 #include "client/win/WizardCamera.h"
 #include "shared/win/DirectShowCamera.h"
+#include "shared/win/OleScope.h"
 #include "shared/win/Win32Platform.h"
+#include "tests/support/FreePort.h"
 #include "ui/win/Answers.h"
 #include "ui/win/Application.h"
 #include "ui/win/Button.h"
@@ -79,35 +81,6 @@ std::string ProgramFolder() {
   std::wstring p(path, n);
   return ui::Narrow(p.substr(0, p.find_last_of(L"\\/") + 1));
 }
-
-// A loopback port nobody listens on now.
-std::uint16_t FreePort() {
-  WSADATA data;
-  if (WSAStartup(MAKEWORD(2, 2), &data) != 0) return 0;
-  std::uint16_t port = 0;
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in sa = {};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  int len = sizeof sa;
-  if (s != INVALID_SOCKET && bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa) == 0 &&
-      getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len) == 0)
-    port = ntohs(sa.sin_port);
-  if (s != INVALID_SOCKET) closesocket(s);
-  WSACleanup();
-  return port;
-}
-
-class OleScope {
- public:
-  OleScope() : ok_(SUCCEEDED(OleInitialize(nullptr))) {}
-  ~OleScope() {
-    if (ok_) OleUninitialize();
-  }
-
- private:
-  bool ok_;
-};
 
 // The demo's window: the frames on the left, one button per set-up window on the right.
 class DemoForm : public ui::Form {
@@ -201,11 +174,11 @@ int Usage() {
 }
 
 int Run(const Options& o) {
-  OleScope ole;
+  rk::win::OleScope ole;
   ui::Application app;
   const std::string folder = ProgramFolder();
   TResDLL art(folder + "ArtPack.dll");
-  const std::uint16_t port = o.port ? o.port : FreePort();
+  const std::uint16_t port = o.port ? o.port : rk::test::FreePort();
   DemoForm* form = nullptr;
   try {
     form = new DemoForm(folder, &art);

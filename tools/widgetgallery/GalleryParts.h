@@ -38,6 +38,19 @@ struct Scene::Parts {
   }
 };
 
+// Adds a widget to the others and returns it.
+template <typename W>
+W* Keep(Scene::Parts& p, std::unique_ptr<W> w) {
+  W* raw = w.get();
+  p.rest.push_back(std::move(w));
+  return raw;
+}
+
+// The full path of a picture of the widgets' texture folder.
+inline std::string TexturePath(const char* file) {
+  return std::string(g_szBaseDirect) + "\\TovraGameUIEngine\\Texture\\" + file;
+}
+
 // The widgets after the menus (GalleryRest.cpp) and the drop list's opening.
 void BuildRest(Lumo& engine, Scene::Parts& p);
 // The text widgets (GalleryText.cpp).

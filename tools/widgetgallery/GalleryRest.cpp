@@ -8,15 +8,6 @@ namespace gallery {
 
 namespace {
 
-template <typename W>
-W* Keep(Scene::Parts& p, std::unique_ptr<W> w) {
-  W* raw = w.get();
-  p.rest.push_back(std::move(w));
-  return raw;
-}
-
-std::string TexturePath(const char* file) { return std::string(g_szBaseDirect) + "\\TovraGameUIEngine\\Texture\\" + file; }
-
 // A scroll window over a 600 x 400 grid of numbered cells.
 class Grid : public LumoScrollWnd {
  public:

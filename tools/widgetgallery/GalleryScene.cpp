@@ -9,8 +9,6 @@ namespace gallery {
 
 namespace {
 
-std::string TexturePath(const char* file) { return std::string(g_szBaseDirect) + "\\TovraGameUIEngine\\Texture\\" + file; }
-
 MenuItem Item(const char* icon, const char* text) {
   MenuItem m{};
   if (icon) std::snprintf(m.iconPath, sizeof m.iconPath, "%s", TexturePath(icon).c_str());

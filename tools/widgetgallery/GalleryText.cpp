@@ -4,17 +4,6 @@
 
 namespace gallery {
 
-namespace {
-
-template <typename W>
-W* Keep(Scene::Parts& p, std::unique_ptr<W> w) {
-  W* raw = w.get();
-  p.rest.push_back(std::move(w));
-  return raw;
-}
-
-}  // namespace
-
 void BuildText(Lumo& engine, Scene::Parts& p) {
   Board* b = p.board.get();
   const int x = 540, w = 240;

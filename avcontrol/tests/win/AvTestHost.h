@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shared/AvEngineInf.h"
+#include "tests/support/FreePort.h"
 
 namespace rk::av::testing {
 
@@ -113,7 +114,6 @@ class HostedControl : public IOleClientSite, public IOleInPlaceSite {
   int width_, height_;
 };
 
-// A free TCP port on 127.0.0.1 (bound and released).
-LONG FreePort();
+using rk::test::FreePort;  // a free TCP port on 127.0.0.1 (bound and released)
 
 }  // namespace rk::av::testing

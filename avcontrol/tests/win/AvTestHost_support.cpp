@@ -2,9 +2,9 @@
 
 #include <ws2tcpip.h>
 
-#include <cstring>
 
 #include "shared/TextCodec.h"
+#include "tests/support/PrintedPixels.h"
 
 namespace rk::av::testing {
 
@@ -192,40 +192,7 @@ std::string HostedControl::Journal() {
 }
 
 std::vector<std::uint8_t> HostedControl::Printed(int width, int height) {
-  std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = width;
-  bi.bmiHeader.biHeight = -height;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  SendMessageW(control, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
-  GdiFlush();
-  std::memcpy(pixels.data(), bits, pixels.size());
-  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  return pixels;
-}
-
-LONG FreePort() {
-  WSADATA data;
-  WSAStartup(MAKEWORD(2, 2), &data);
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in sa = {};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  int len = sizeof sa;
-  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-  closesocket(s);
-  WSACleanup();
-  return ntohs(sa.sin_port);
+  return rk::test::PrintedPixels(control, width, height);
 }
 
 }  // namespace rk::av::testing

@@ -8,7 +8,6 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +19,8 @@
 #include "client/win/ResDll.h"
 #include "shared/AvEngineInf.h"
 #include "shared/TextCodec.h"
+#include "tests/support/PrintedPixels.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/ServerPort.h"
 #include "ui/win/Application.h"
 #include "ui/win/Form.h"
@@ -33,21 +34,6 @@ std::string ExeFolder() {
   const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
   std::wstring p(path, n);
   return ui::Narrow(p.substr(0, p.find_last_of(L"\\/") + 1));
-}
-
-std::uint16_t FreePort() {
-  WSADATA data;
-  WSAStartup(MAKEWORD(2, 2), &data);
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in sa = {};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  int len = sizeof sa;
-  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-  closesocket(s);
-  WSACleanup();
-  return ntohs(sa.sin_port);
 }
 
 bool Exists(const std::string& path) { return GetFileAttributesW(ui::Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
@@ -84,33 +70,6 @@ void RemoveTree(const std::wstring& dir) {
     FindClose(h);
   }
   RemoveDirectoryW(dir.c_str());
-}
-
-// What the control paints, through WM_PRINTCLIENT into a memory DC of its size (BGRX).
-std::vector<std::uint8_t> Printed(HWND control, int& w, int& h) {
-  RECT rc;
-  GetClientRect(control, &rc);
-  w = rc.right;
-  h = rc.bottom;
-  std::vector<std::uint8_t> pixels(std::size_t(w) * h * 4);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  SendMessageW(control, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
-  GdiFlush();
-  std::memcpy(pixels.data(), bits, pixels.size());
-  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  return pixels;
 }
 
 void** TestPointer(IAvControlTest*& test) { return reinterpret_cast<void**>(&test); }
@@ -209,7 +168,7 @@ TEST_F(AVShowFrameTest, OpenFramesShowTheirStreamNameAndBadgeAndCloseToTheIdlePi
   EXPECT_FALSE(own->btnGift1->enabled());
   EXPECT_FALSE(own->btnZoomIn->visible());
 
-  const std::uint16_t port = FreePort();
+  const std::uint16_t port = test::FreePort();
   own->OpenVideo(true, 10003, "我自己", 60, 2010, 1, u"127.0.0.1", port, 100, 1);
   EXPECT_TRUE(own->imgFlash->visible());  // waiting for the first picture
   EXPECT_FALSE(own->imgVideoBack->visible());
@@ -259,7 +218,7 @@ TEST_F(AVShowFrameTest, OpenFramesShowTheirStreamNameAndBadgeAndCloseToTheIdlePi
     std::vector<std::uint8_t> shown;
     std::uint32_t n = 0, seen = 0;
     ASSERT_TRUE(PumpUntil([&] {
-      shown = Printed(f->avngn()->ControlWindow(), w, h);
+      shown = test::PrintedClient(f->avngn()->ControlWindow(), w, h);
       return w == 320 && h == 240 && av::ReadPatternCode(shown.data(), w, h, n, seen);
     }));
     EXPECT_EQ(seen, tag);
@@ -314,7 +273,7 @@ TEST_F(AVShowFrameTest, CapturesAreNumberedBmpFilesOfThePictureInTheCaptureFolde
   EXPECT_TRUE(Exists(capture));  // every missing level was made
   WriteAll(capture + "10003001.bmp", "old");
   WriteAll(capture + "10003002.bmp", "old");
-  const std::uint16_t port = FreePort();
+  const std::uint16_t port = test::FreePort();
   own->OpenVideo(true, 10003, "小明", 60, 0, 1, u"127.0.0.1", port, 100, 1);
   ASSERT_TRUE(PumpUntil([&] { return Streaming(*own); }));
   own->btnCaptureVideo->Click();
@@ -361,7 +320,7 @@ TEST_F(AVShowFrameTest, TheMenuAndClicksRaiseTheRoomsEvents) {
   f->btnVideoRecvMenu->Click();
   EXPECT_TRUE(events.empty());
 
-  const std::uint16_t port = FreePort();
+  const std::uint16_t port = test::FreePort();
   TframeAVShow* publisher = Frame(250, 1);
   publisher->OpenVideo(true, 777, "阿强", 60, 0, 1, u"127.0.0.1", port, 100, 1);
   for (std::uint16_t kind : {1, 2}) {
@@ -434,7 +393,7 @@ TEST_F(AVShowFrameTest, TheToolBarShowsWhileTheCursorIsInsideTheFrame) {
   f->CursorPos = [&] { return cursor; };
   f->Timer1Timer();
   EXPECT_FALSE(f->pnlVideoTop->visible());  // idle: no bar
-  f->OpenVideo(false, 5, "看客", 60, 0, 1, u"127.0.0.1", FreePort(), 100, 0);
+  f->OpenVideo(false, 5, "看客", 60, 0, 1, u"127.0.0.1", test::FreePort(), 100, 0);
   EXPECT_TRUE(f->Timer1.enabled());
   ASSERT_TRUE(PumpUntil([&] { return f->pnlVideoTop->visible(); }, 1500));  // within a tick of 500 ms
   EXPECT_EQ(GetParent(f->pnlVideoTop->hwnd()), f->pnlVideoClient->hwnd());
@@ -449,7 +408,7 @@ TEST_F(AVShowFrameTest, TheToolBarShowsWhileTheCursorIsInsideTheFrame) {
   f->Timer1Timer();
   EXPECT_FALSE(f->pnlVideoTop->visible());
   // A first-picture message of an earlier open (nobody publishes here) leaves the waiting picture.
-  f->OpenVideo(false, 6, "又一位", 60, 0, 1, u"127.0.0.1", FreePort(), 100, 0);
+  f->OpenVideo(false, 6, "又一位", 60, 0, 1, u"127.0.0.1", test::FreePort(), 100, 0);
   for (WPARAM stale : {0, 1}) PostMessageW(f->hwnd(), WM_AVSHOW_VIDEOOUT, stale, 0);
   PumpFor(100);
   EXPECT_TRUE(f->imgFlash->visible());
@@ -462,7 +421,7 @@ TEST_F(AVShowFrameTest, TheToolBarShowsWhileTheCursorIsInsideTheFrame) {
 // they stream, and a control that cannot be made.
 TEST_F(AVShowFrameTest, FloatingFramesCloseAndAreFreedOnceEvenWhileStreaming) {
   TPriMicMng mng(242, 206);
-  const std::uint16_t port = FreePort();
+  const std::uint16_t port = test::FreePort();
   TframeAVShow* own = Frame(1, 1);
   own->OpenVideo(true, 1, "主播", 60, 0, 1, u"127.0.0.1", port, 100, 1);
   std::vector<std::int32_t> released;
@@ -558,7 +517,7 @@ LRESULT CALLBACK RecordCommand(HWND h, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
 }
 
 TEST_F(AVShowFrameTest, AFloatingFrameIsDraggedByItsNameBandAndPicture) {
-  const std::uint16_t port = FreePort();
+  const std::uint16_t port = test::FreePort();
   TframeAVShow* pub = Frame(1, 1);
   pub->OpenVideo(true, 1, "主播", 60, 0, 1, u"127.0.0.1", port, 100, 1);
   TframeAVShow* floating = Frame(300, 100);

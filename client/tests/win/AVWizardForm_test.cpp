@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "client/AudioSet.h"
+#include "client/tests/LoggedRegistry.h"
 #include "client/win/AVWizardForm.h"
 #include "client/win/WinmmMixer.h"
 #include "tests/support/FakeMixer.h"
@@ -46,14 +47,7 @@ struct Store : IAvSetIni {
     return true;
   }
 };
-struct Registry : IAvSetRegistry {
-  std::vector<std::string>& writes;
-  explicit Registry(std::vector<std::string>& w) : writes(w) {}
-  bool WriteInt(const std::string& key, const std::string& name, std::int32_t v) override {
-    writes.push_back("reg " + key + "\\" + name + "=" + std::to_string(v));
-    return true;
-  }
-};
+using Registry = testing::LoggedRegistry;
 
 // One sound card: speakers with a full-range volume, a recording destination with a microphone
 // source whose volume is full-range (a narrower control comes first, and must not be taken).

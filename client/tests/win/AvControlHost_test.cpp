@@ -10,6 +10,7 @@
 
 #include "avcontrol/TestPattern.h"
 #include "shared/AvEngineInf.h"
+#include "tests/support/FreePort.h"
 #include "tests/support/LogCapture.h"
 
 namespace rk::win {
@@ -45,22 +46,6 @@ bool PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
   }
   return true;
-}
-
-// A free port on 127.0.0.1, so that parallel runs never share one.
-LONG FreePort() {
-  WSADATA data;
-  WSAStartup(MAKEWORD(2, 2), &data);
-  SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  sockaddr_in sa = {};
-  sa.sin_family = AF_INET;
-  sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(s, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
-  int len = sizeof sa;
-  getsockname(s, reinterpret_cast<sockaddr*>(&sa), &len);
-  closesocket(s);
-  WSACleanup();
-  return ntohs(sa.sin_port);
 }
 
 struct Window {
@@ -127,7 +112,7 @@ TEST(AvControlHost, HostsTheControlFromBesideTheProgramAndHearsItsEvents) {
   HWND strip = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 2, 200, 100, 20, host.ControlWindow(), nullptr,
                                nullptr, nullptr);
   host.SetParamB(2500);
-  const LONG port = FreePort();
+  const LONG port = test::FreePort();
   host.OpenStream(u"127.0.0.1", port, 100, 1);
   ev.throwOnVolume = true;  // a handler that throws is caught and logged
   ASSERT_TRUE(PumpUntil([&] { return ev.Count("video") == 1 && ev.Count("fft") >= 2 && ev.Count("volume") >= 2; }));
@@ -170,7 +155,7 @@ TEST(AvControlHost, AHostEndedFromItsOwnEventHandlerGoesCleanly) {
     }
   } ev;
   ev.host = std::make_unique<AvControlHost>(w.hwnd, RECT{0, 0, 320, 240}, ev);
-  ev.host->OpenStream(u"127.0.0.1", FreePort(), 100, 1);
+  ev.host->OpenStream(u"127.0.0.1", test::FreePort(), 100, 1);
   ASSERT_TRUE(PumpUntil([&] { return !ev.host; }));
   PumpUntil([] { return false; }, 200);
   EXPECT_EQ(ev.Count("volume"), 1);

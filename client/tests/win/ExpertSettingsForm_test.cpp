@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "client/tests/MemoryFiles.h"
 #include "client/win/AvSetRegistry.h"
 #include "client/win/ExpertSettingsForm.h"
 #include "tests/support/FakeCamera.h"
@@ -51,24 +52,15 @@ struct Card {
 };
 
 // The registry and the file system in one log, so that the order of writes shows.
-struct Store : IAvSetRegistry, IFileSystem {
+struct Store : IAvSetRegistry, testing::MemoryFiles {
   std::vector<std::string> log;
-  std::map<std::string, std::string> files;
   bool WriteInt(const std::string& key, const std::string& name, std::int32_t v) override {
     log.push_back("reg " + key + "\\" + name + "=" + std::to_string(v));
     return true;
   }
-  bool FileExists(const std::string& path) override { return files.count(path) != 0; }
-  bool ReadFile(const std::string& path, std::string& bytes) override {
-    auto it = files.find(path);
-    if (it == files.end()) return false;
-    bytes = it->second;
-    return true;
-  }
   bool WriteFile(const std::string& path, std::string_view bytes) override {
     log.push_back("file " + path);
-    files[path] = std::string(bytes);
-    return true;
+    return MemoryFiles::WriteFile(path, bytes);
   }
 };
 

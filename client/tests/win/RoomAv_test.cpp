@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "avcontrol/TestPattern.h"
+#include "client/tests/win/RoomWindowSupport.h"
 #include "client/win/ClientEngineHelper.h"
 #include "client/win/PersonMicForm.h"
 #include "shared/Md5.h"
@@ -22,6 +22,7 @@
 #include "tests/support/FakeClientEngine.h"
 #include "tests/support/FakeHttp.h"
 #include "tests/support/LinkServerClient.h"
+#include "tests/support/PrintedPixels.h"
 #include "tests/support/ServerPort.h"
 #include "ui/win/Answers.h"
 #include "ui/win/Application.h"
@@ -42,51 +43,25 @@ struct RecordingEngines : IRoomEngineFactory {
     e.session.ownNick.Set("房主");
     e.session.ownRole = 50;
     e.session.ownMicType = -1;
-    e.onEnterRoom = [&e] {
-      if (IClientViewSink* s = e.Sink()) s->OnRoomEntered("测试房间", "", 10086, 100, 5, 50, 1010);
-    };
+    e.onEnterRoom = [&e] { test::ReportEntered(e); };
     return &e;
   }
 };
 
-bool Has(const THtmlChatView& view, const std::string& text) {
-  for (const auto& line : const_cast<THtmlChatView&>(view).KeptLines().Lines())
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
-
-std::string ExeFolder() {
-  char folder[MAX_PATH];
-  GetModuleFileNameA(nullptr, folder, sizeof folder);
-  return std::string(folder, std::strrchr(folder, '\\') + 1);
-}
+using test::ExeFolder;
 
 class RoomAvTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    HallEnv h;
-    h.programDir = ExeFolder();
-    h.http = &http;
-    h.ownVersion = 1;
-    h.navigation = false;
-    hall = new TfrmHall(h);
+    hall = test::NewHall(ExeFolder(), http);
     hall->Show();
   }
   void TearDown() override {
     if (hall) ui::Form::Free(hall);
   }
   TfrmRoom* Open(IRoomEngineFactory& factory, std::uint16_t port, std::int32_t user = kOwn) {
-    RoomEnv env;
-    env.programDir = ExeFolder();
-    env.engines = &factory;
-    env.clock = &clock;
-    env.files = &files;
-    auto* room = new TfrmRoom(*hall, env);
-    EXPECT_TRUE(room->created());
-    room->AddServer(kLoopback);
-    room->SetReconnectInterval(8000);
-    room->SetRoomParams({10086, user, "", Md5::HexOf("pw"), port, 0});
-    return room;
+    return test::OpenRoom(*hall, test::BasicRoomEnv(ExeFolder(), factory, clock, files),
+                          {10086, user, "", Md5::HexOf("pw"), port, 0});
   }
   static TframeAVShow* Window(TfrmRoom& room, std::int32_t user) {
     return dynamic_cast<TframeAVShow*>(room.priMics()->Find(user));
@@ -243,7 +218,7 @@ TEST_F(RoomAvTest, TheControlBarRequestsMicsAndOpensTheViewersOfTheOwnPrivateMic
   bar.btnPersonMicmanager->SetEnabled(true);
   bar.btnPersonMicmanager->Click();
   EXPECT_EQ(room->personMicForm(), nullptr);
-  EXPECT_TRUE(Has(*room->hcvPrivate, "您没有上私麦，不能查看私麦管理。"));
+  EXPECT_TRUE(test::PageHas(*room->hcvPrivate, "您没有上私麦，不能查看私麦管理。"));
   engine.session.ownMicType = 2;
   bar.btnPersonMicmanager->Click();
   TfrmPersonMic* dlg = room->personMicForm();
@@ -281,33 +256,6 @@ TEST_F(RoomAvTest, TheControlBarRequestsMicsAndOpensTheViewersOfTheOwnPrivateMic
   EXPECT_EQ(dlg->lvPersonMic->Cell(0, 0), "202");
 }
 
-// What the control paints, through WM_PRINTCLIENT into a memory DC of its size (BGRX).
-std::vector<std::uint8_t> Printed(HWND control, int& w, int& h) {
-  RECT rc;
-  GetClientRect(control, &rc);
-  w = rc.right;
-  h = rc.bottom;
-  std::vector<std::uint8_t> pixels(std::size_t(w) * std::size_t(h) * 4);
-  BITMAPINFO bi = {};
-  bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-  bi.bmiHeader.biWidth = w;
-  bi.bmiHeader.biHeight = -h;
-  bi.bmiHeader.biPlanes = 1;
-  bi.bmiHeader.biBitCount = 32;
-  void* bits = nullptr;
-  HDC dc = CreateCompatibleDC(nullptr);
-  HBITMAP bmp = CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-  HGDIOBJ old = SelectObject(dc, bmp);
-  SendMessageW(control, WM_PRINTCLIENT, WPARAM(dc), PRF_CLIENT);
-  GdiFlush();
-  if (bits) std::memcpy(pixels.data(), bits, pixels.size());
-  for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 0;
-  SelectObject(dc, old);
-  DeleteObject(bmp);
-  DeleteDC(dc);
-  return pixels;
-}
-
 // The native peer publishes on the port that the room's own server gives its user 20001 on mic 1.
 TEST_F(RoomAvTest, ThePeerOnMicOneIsShownWithThePortTheRoomGave) {
   const int roomPort = test::ServerPort("avroom");
@@ -335,7 +283,7 @@ TEST_F(RoomAvTest, ThePeerOnMicOneIsShownWithThePortTheRoomGave) {
   std::vector<std::uint8_t> shown;
   std::uint32_t n = 0, tag = 0;
   ASSERT_TRUE(test::PumpUntil([&] {
-    shown = Printed(frame.avngn()->ControlWindow(), w, h);
+    shown = test::PrintedClient(frame.avngn()->ControlWindow(), w, h);
     return w == 320 && h == 240 && av::ReadPatternCode(shown.data(), w, h, n, tag);
   }));
   EXPECT_EQ(tag, std::uint32_t(peerPort));

@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
+#include "client/tests/win/RoomWindowSupport.h"
 #include "client/win/ClientEngineHelper.h"
 #include "client/win/ExpertSettingsForm.h"
 #include "shared/win/Win32Platform.h"
@@ -23,21 +22,9 @@ TEST(RoomExpertSettings, MadeOnceOwnedByTheRoomAndShownOnEveryClick) {
   TClientEngineHelper engines;
   win::Win32Clock clock;
   win::Win32FileSystem files;
-  char folder[MAX_PATH];
-  GetModuleFileNameA(nullptr, folder, sizeof folder);
-  const std::string programDir(folder, std::strrchr(folder, '\\') + 1);
-  HallEnv h;
-  h.programDir = programDir;
-  h.http = &http;
-  h.ownVersion = 1;
-  h.navigation = false;
-  auto* hall = new TfrmHall(h);
-  RoomEnv env;
-  env.programDir = programDir;
-  env.engines = &engines;
-  env.clock = &clock;
-  env.files = &files;
-  auto* room = new TfrmRoom(*hall, env);
+  const std::string programDir = test::ExeFolder();
+  auto* hall = test::NewHall(programDir, http);
+  auto* room = new TfrmRoom(*hall, test::BasicRoomEnv(programDir, engines, clock, files));
   ASSERT_TRUE(room->created());
   EXPECT_EQ(room->expertSettings(), nullptr) << "made on the first click";
   room->frameUserCtr->btnAdvanceSet->Click();  // the control bar's 高级设置

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
+#include "client/tests/win/RoomWindowSupport.h"
 #include "client/win/AboutForm.h"
 #include "client/win/ClientEngineHelper.h"
 #include "client/win/MyGiftForm.h"
@@ -28,58 +28,16 @@
 namespace rk {
 namespace {
 
-constexpr std::uint32_t kLoopback = 0x0100007F;
 constexpr std::int32_t kRoomId = 10086, kOwner = 50, kGuest = 7;
 
-bool PageHas(THtmlChatView& view, const std::string& text) {
-  for (const auto& line : view.KeptLines().Lines())
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
+using test::PageHas;
 
-class RoomFormTest : public ::testing::Test {
+class RoomFormTest : public test::RoomServerTest {
  protected:
-  void SetUp() override {
-    port = test::ServerPort("roomserver");
-    if (port == 0) GTEST_SKIP() << "no room server fixture";
-    HallEnv h;
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    h.programDir = temp;
-    h.http = &http;
-    h.ownVersion = 1;
-    h.navigation = false;
-    hall = new TfrmHall(h);
-    answers.log.clear();
-    hall->Show();
-  }
-  void TearDown() override {
-    if (hall) ui::Form::Free(hall);
-  }
+  RoomFormTest() : RoomServerTest("roomserver") {}
   TfrmRoom* Open(std::int32_t user, const char* password = "", int roomPort = 0) {
-    RoomEnv env;
-    char folder[MAX_PATH];
-    GetModuleFileNameA(nullptr, folder, sizeof folder);
-    env.programDir = std::string(folder, std::strrchr(folder, '\\') + 1);
-    env.engines = &engines;
-    env.clock = &clock;
-    env.files = &files;
-    auto* room = new TfrmRoom(*hall, env);
-    EXPECT_TRUE(room->created());
-    room->AddServer(kLoopback);
-    room->SetReconnectInterval(8000);
-    room->SetRoomParams({kRoomId, user, password, Md5::HexOf("pw"), static_cast<std::uint16_t>(roomPort ? roomPort : port), 0});
-    return room;
+    return OpenOnServer(kRoomId, user, password, roomPort);
   }
-
-  ui::Application app;
-  ui::AnswerRecorder answers;
-  test::FakeHttpClient http;
-  TClientEngineHelper engines;
-  win::Win32Clock clock;
-  win::Win32FileSystem files;
-  TfrmHall* hall = nullptr;
-  int port = 0;
 };
 
 TEST_F(RoomFormTest, EntersShowsTheRoomAndItsUsersAndChatsWithAnotherWindow) {
@@ -301,9 +259,7 @@ struct Login : hall::IHallLoginForm {
 TEST(HallToRoom, ARoomLinkAfterTheLoginEntersTheRoom) {
   const int hallPort = test::ServerPort("hallserver"), roomPort = test::ServerPort("roomserver");
   if (hallPort == 0 || roomPort == 0) GTEST_SKIP() << "no hall or room server fixture";
-  char temp[MAX_PATH];
-  GetTempPathA(sizeof temp, temp);
-  const std::string dir = std::string(temp) + "halltoroom" + std::to_string(GetCurrentProcessId()) + "\\";
+  const std::string dir = test::TempFolder() + "halltoroom" + std::to_string(GetCurrentProcessId()) + "\\";
   CreateDirectoryA(dir.c_str(), nullptr);
   win::Win32FileSystem files;
   ASSERT_TRUE(files.WriteFile(dir + "loginsl.dat", "[server]\r\nServerCount=1\r\nServer1=127.0.0.1\r\nServerPort=" +
@@ -311,27 +267,15 @@ TEST(HallToRoom, ARoomLinkAfterTheLoginEntersTheRoom) {
   ui::Application app;
   ui::AnswerRecorder answers;
   test::FakeHttpClient pages;
-  HallEnv h;
-  h.programDir = dir;
-  h.http = &pages;
-  h.ownVersion = 0x04000001;
-  h.navigation = false;
-  auto* hall = new TfrmHall(h);
+  auto* hall = test::NewHall(dir, pages, 0x04000001);
   Login login;
   hall->SetLoginForm(&login);
   TClientEngineHelper engines;
   win::Win32Clock clock;
-  char folder[MAX_PATH];
-  GetModuleFileNameA(nullptr, folder, sizeof folder);
-  const std::string programDir(folder, std::strrchr(folder, '\\') + 1);
+  const std::string programDir = test::ExeFolder();
   TfrmRoom* made = nullptr;
   hall->CreateRoom = [&](TfrmHall& owner) -> THallRoomWindow* {
-    RoomEnv env;
-    env.programDir = programDir;
-    env.engines = &engines;
-    env.clock = &clock;
-    env.files = &files;
-    made = new TfrmRoom(owner, env);
+    made = new TfrmRoom(owner, test::BasicRoomEnv(programDir, engines, clock, files));
     return made;
   };
   hall->Show();
@@ -376,36 +320,21 @@ TEST(RoomReconnect, TheEngineIsReplacedAfterItsReportAndRefusalsWhileReconnectin
   ui::Application app;
   ui::AnswerRecorder answers;
   test::FakeHttpClient pages;
-  HallEnv h;
-  char temp[MAX_PATH];
-  GetTempPathA(sizeof temp, temp);
-  h.programDir = temp;
-  h.http = &pages;
-  h.ownVersion = 1;
-  h.navigation = false;
-  auto* hall = new TfrmHall(h);
+  const std::string temp = test::TempFolder();
+  auto* hall = test::NewHall(temp, pages);
   hall->Show();
   FakeEngines engines;
   engines.setUp = [](testing::FakeClientEngine& e) {
     e.session.ownId = 50;
     e.session.ownNick.Set("房主");
     e.session.ownRole = 50;
-    e.onEnterRoom = [&e] {
-      if (IClientViewSink* s = e.Sink()) s->OnRoomEntered("测试房间", "", 10086, 100, 5, 50, 1010);
-    };
+    e.onEnterRoom = [&e] { test::ReportEntered(e); };
   };
   win::Win32Clock clock;
   win::Win32FileSystem files;
-  RoomEnv env;
-  env.programDir = temp;
-  env.engines = &engines;
-  env.clock = &clock;
-  env.files = &files;
-  auto* room = new TfrmRoom(*hall, env);
+  auto* room = test::OpenRoom(*hall, test::BasicRoomEnv(temp, engines, clock, files), {kRoomId, 50, "", "md5", 9000, 0},
+                              40);  // a short reconnect interval for the test
   ASSERT_TRUE(room->created());
-  room->AddServer(kLoopback);
-  room->SetReconnectInterval(40);  // short for the test
-  room->SetRoomParams({kRoomId, 50, "", "md5", 9000, 0});
   ASSERT_TRUE(room->visible());  // entered inside EnterRoom
   ASSERT_EQ(engines.made.size(), 1u);
   testing::FakeClientEngine& first = *engines.made[0];
@@ -427,9 +356,7 @@ TEST(RoomReconnect, TheEngineIsReplacedAfterItsReportAndRefusalsWhileReconnectin
   EXPECT_TRUE(PageHas(*room->hcvPrivate, "正在重连服务器...."));
 
   // A login that succeeds again stops the timer.
-  engines.made.back()->onEnterRoom = [e = engines.made.back().get()] {
-    if (IClientViewSink* s = e->Sink()) s->OnRoomEntered("测试房间", "", 10086, 100, 5, 50, 1010);
-  };
+  engines.made.back()->onEnterRoom = [e = engines.made.back().get()] { test::ReportEntered(*e); };
   ASSERT_TRUE(test::PumpUntil([&] { return !room->tmrReConnect.enabled(); }));
   EXPECT_EQ(room->lifecycle().State(), RoomState::Entered);
   ui::Form::Free(hall);

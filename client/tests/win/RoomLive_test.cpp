@@ -7,7 +7,6 @@
 // a cheque and an exchange change both balances.
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "client/GiftInfoManager.h"
 #include "client/SealTable.h"
@@ -21,6 +20,7 @@
 #include "client/win/RoomNoticeForm.h"
 #include "client/win/SealForm.h"
 #include "client/tests/win/RoomDialogsSupport.h"
+#include "client/tests/win/RoomWindowSupport.h"
 #include "shared/Md5.h"
 #include "shared/win/Win32Platform.h"
 #include "tests/support/FakeHttp.h"
@@ -34,17 +34,12 @@
 namespace rk {
 namespace {
 
-constexpr std::uint32_t kLoopback = 0x0100007F;
 constexpr std::int32_t kRoomId = 10086, kOwner = 50;
 // The room server's resident users: host, administrator, VIP, registered.
 constexpr std::int32_t kHost = 9001, kAdmin = 9002, kVip = 9003, kRegistered = 9004;
 constexpr DWORD kCeiling = 10000;
 
-bool PageHas(THtmlChatView& view, const std::string& text) {
-  for (const auto& line : view.KeptLines().Lines())
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
+using test::PageHas;
 
 std::size_t CountOf(const std::string& text, const std::string& item) {
   std::size_t n = 0;
@@ -64,14 +59,7 @@ class RoomLiveTest : public ::testing::Test {
     ASSERT_TRUE(worldGifts.LoadFromFile(files, programDir + "GiftItem\\WorldGift.xml"));
     ASSERT_TRUE(control.Open(port));
     ASSERT_EQ(control.Command("CTRL"), "OK roomserver");
-    HallEnv h;
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    h.programDir = temp;
-    h.http = &http;
-    h.ownVersion = 1;
-    h.navigation = false;
-    hall = new TfrmHall(h);
+    hall = test::NewHall(test::TempFolder(), http);
     hall->Show();
     room = Open(kOwner);
     ASSERT_TRUE(test::PumpUntil(app, [&] { return room->visible(); }, kCeiling));
@@ -85,22 +73,13 @@ class RoomLiveTest : public ::testing::Test {
     if (hall) ui::Form::Free(hall);
   }
   TfrmRoom* Open(std::int32_t user) {
-    RoomEnv env;
-    env.programDir = programDir;
-    env.engines = &engines;
-    env.clock = &clock;
-    env.files = &files;
+    RoomEnv env = test::BasicRoomEnv(programDir, engines, clock, files);
     env.gifts = &gifts;
     env.worldGifts = &worldGifts;
     env.seals = &seals;
     env.sealBitmaps = &sealBitmaps;
     env.sealPngs = &sealPngs;
-    auto* r = new TfrmRoom(*hall, env);
-    EXPECT_TRUE(r->created());
-    r->AddServer(kLoopback);
-    r->SetReconnectInterval(8000);
-    r->SetRoomParams({kRoomId, user, "", Md5::HexOf("pw"), static_cast<std::uint16_t>(port), 0});
-    return r;
+    return test::OpenRoom(*hall, env, {kRoomId, user, "", Md5::HexOf("pw"), static_cast<std::uint16_t>(port), 0});
   }
   // The journal once it holds item n times (or what it holds after the ceiling).
   std::string JournalWith(const std::string& item, std::size_t n = 1) {

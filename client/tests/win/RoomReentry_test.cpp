@@ -9,12 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client/tests/win/RoomWindowSupport.h"
 #include "client/win/ClientEngineHelper.h"
 #include "client/win/LoginHintForm.h"
 #include "shared/Md5.h"
@@ -33,11 +33,7 @@ namespace {
 constexpr std::uint32_t kLoopback = 0x0100007F;
 constexpr std::int32_t kRoomId = 10086;
 
-bool PageHas(THtmlChatView& view, const std::string& text) {
-  for (const auto& line : view.KeptLines().Lines())
-    if (line.find(text) != std::string::npos) return true;
-  return false;
-}
+using test::PageHas;
 
 // Engines made by the test, each a recording fake.
 struct Engines : IRoomEngineFactory {
@@ -54,38 +50,22 @@ struct Engines : IRoomEngineFactory {
     if (enterAtOnce) e.onEnterRoom = [&e] { Entered(e); };
     return &e;
   }
-  static void Entered(testing::FakeClientEngine& e) {
-    if (IClientViewSink* s = e.Sink()) s->OnRoomEntered("测试房间", "", kRoomId, 100, 5, 50, 1010);
-  }
+  static void Entered(testing::FakeClientEngine& e) { test::ReportEntered(e); }
 };
 
 class RoomReentryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    HallEnv h;
-    h.programDir = temp;
-    h.http = &pages;
-    h.ownVersion = 1;
-    h.navigation = false;
-    hall = new TfrmHall(h);
+    const std::string temp = test::TempFolder();
+    hall = test::NewHall(temp, pages);
     hall->Show();
-    env.programDir = temp;
-    env.engines = &engines;
-    env.clock = &clock;
-    env.files = &files;
+    env = test::BasicRoomEnv(temp, engines, clock, files);
     hall->CreateRoom = [this](TfrmHall& owner) -> THallRoomWindow* { return made = new TfrmRoom(owner, env); };
   }
   void TearDown() override { ui::Form::Free(hall); }
 
   TfrmRoom* Make() {
-    auto* room = new TfrmRoom(*hall, env);
-    EXPECT_TRUE(room->created());
-    room->AddServer(kLoopback);
-    room->SetReconnectInterval(8000);
-    room->SetRoomParams({kRoomId, 50, "", "md5", 9000, 0});
-    return room;
+    return test::OpenRoom(*hall, env, {kRoomId, 50, "", "md5", 9000, 0});
   }
 
   ui::Application app;
@@ -329,48 +309,12 @@ TEST_F(RoomReentryTest, ARightClickAndCtrlAOnAPaneAreRoutedToItInsideTheSystemsM
 namespace rk {
 namespace {
 
-class OwnRoomServerTest : public ::testing::Test {
+class OwnRoomServerTest : public test::RoomServerTest {
  protected:
-  void SetUp() override {
-    port = test::ServerPort("clientrooms");
-    if (port == 0) GTEST_SKIP() << "no clientrooms server fixture";
-    char temp[MAX_PATH];
-    GetTempPathA(sizeof temp, temp);
-    HallEnv h;
-    h.programDir = temp;
-    h.http = &pages;
-    h.ownVersion = 1;
-    h.navigation = false;
-    hall = new TfrmHall(h);
-    hall->Show();
-  }
-  void TearDown() override {
-    if (hall) ui::Form::Free(hall);
-  }
+  OwnRoomServerTest() : RoomServerTest("clientrooms") {}
   TfrmRoom* Open(std::int32_t roomId, std::int32_t user, const char* password, std::uint32_t reconnectMs = 8000) {
-    RoomEnv env;
-    char folder[MAX_PATH];
-    GetModuleFileNameA(nullptr, folder, sizeof folder);
-    env.programDir = std::string(folder, std::strrchr(folder, '\\') + 1);
-    env.engines = &engines;
-    env.clock = &clock;
-    env.files = &files;
-    auto* room = new TfrmRoom(*hall, env);
-    EXPECT_TRUE(room->created());
-    room->AddServer(kLoopback);
-    room->SetReconnectInterval(reconnectMs);
-    room->SetRoomParams({roomId, user, password, Md5::HexOf("pw"), static_cast<std::uint16_t>(port), 0});
-    return room;
+    return OpenOnServer(roomId, user, password, 0, reconnectMs);
   }
-
-  ui::Application app;
-  ui::AnswerRecorder answers;
-  test::FakeHttpClient pages;
-  TClientEngineHelper engines;
-  win::Win32Clock clock;
-  win::Win32FileSystem files;
-  TfrmHall* hall = nullptr;
-  int port = 0;
 };
 
 TEST_F(OwnRoomServerTest, ARoomWithAPasswordEntersWithTheRightOneAndRefusesAWrongOne) {

@@ -11,26 +11,12 @@
 #include "client/AudioSet.h"
 #include "client/win/AVWizardForm.h"
 #include "client/win/WinmmMixer.h"
+#include "tests/support/PumpMessages.h"
 #include "ui/win/Application.h"
 #include "ui/win/Snapshot.h"
 
 namespace rk {
 namespace {
-
-template <class F>
-bool PumpUntil(F done, DWORD ceiling = 10000) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > ceiling) return false;
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
-  return true;
-}
 
 struct NoStore : IAvSetIni, IAvSetRegistry {
   std::vector<std::string> writes;
@@ -97,7 +83,7 @@ TEST_F(AVAudioTest, TheWizardUsesTheChosenDevicesMixersAndItsMeterRisesWithTheSi
   // The loop-back runs: the recorder hears the sine, the meters rise and the player plays it.
   EXPECT_TRUE(f->recorder().Active());
   EXPECT_TRUE(f->player().Active());
-  ASSERT_TRUE(PumpUntil([&] { return f->PaintBox1->value() > 1024 && f->player().BlocksPlayed() > 0; }))
+  ASSERT_TRUE(test::PumpMessagesUntil([&] { return f->PaintBox1->value() > 1024 && f->player().BlocksPlayed() > 0; }))
       << f->PaintBox1->value() << " after " << f->recorder().BlocksRecorded() << " blocks";
   EXPECT_EQ(f->PaintBox2->value(), f->PaintBox1->value());
   // Wine takes the microphone's volume but reads its capture volumes back as 0: only the write's

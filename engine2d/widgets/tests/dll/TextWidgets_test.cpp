@@ -17,46 +17,12 @@
 
 #include "engine2d/include/LumoGameEngine.h"
 #include "engine2d/include/LumoTestHooks.h"
+#include "engine2d/widgets/tests/dll/WidgetHost.h"
 
 namespace {
 
-struct Host {
-  HWND hwnd = nullptr;
-  Host(int w, int h) {
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "RkTextWidgetsHost";
-    RegisterClassA(&wc);
-    hwnd = CreateWindowExA(0, wc.lpszClassName, "host", WS_POPUP | WS_VISIBLE, 0, 0, w, h, nullptr, nullptr,
-                           wc.hInstance, nullptr);
-  }
-  ~Host() { DestroyWindow(hwnd); }
-  Host(const Host&) = delete;
-  Host& operator=(const Host&) = delete;
-};
-
-bool PumpUntil(const std::function<bool()>& done) {
-  const ULONGLONG deadline = GetTickCount64() + 10000;
-  while (!done()) {
-    if (GetTickCount64() > deadline) return false;
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageA(&msg);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-  return true;
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageA(&msg);
-  }
-}
+using widgettest::HostWindow;
+using widgettest::PumpUntil;
 
 // A parent that records its widgets' notifications.
 class Panel : public LumoLayer {
@@ -151,7 +117,7 @@ std::string ReadFile(const std::string& path) {
 class TextWidgets : public ::testing::Test {
  protected:
   static constexpr int kW = 480, kH = 320;
-  Host host{kW, kH};
+  HostWindow host{kW, kH};
   Lumo engine{GetModuleHandleA(nullptr), host.hwnd, CRect(0, 0, kW, kH), "text widgets", false};
   Panel panel{engine.GetBackLayer(), CRect(0, 0, kW, kH), D3DXCOLOR(0.92f, 0.94f, 0.97f, 1)};
 

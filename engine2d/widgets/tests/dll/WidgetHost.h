@@ -25,6 +25,8 @@ struct HostWindow {
                            wc.hInstance, nullptr);
   }
   ~HostWindow() { DestroyWindow(hwnd); }
+  HostWindow(const HostWindow&) = delete;
+  HostWindow& operator=(const HostWindow&) = delete;
 };
 
 inline void Pump() {

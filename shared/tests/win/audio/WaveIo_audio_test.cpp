@@ -8,24 +8,10 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/PumpMessages.h"
+
 namespace rk::win {
 namespace {
-
-// Pumps this thread's messages until done() holds or about ten seconds have passed.
-template <class F>
-bool PumpUntil(F done) {
-  const DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > 10000) return false;
-    MSG m;
-    while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&m);
-      DispatchMessageW(&m);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
-  return true;
-}
 
 int FindDevice(bool in, const std::string& part) {
   const UINT n = in ? waveInGetNumDevs() : waveOutGetNumDevs();
@@ -75,7 +61,7 @@ TEST(WaveIoAudio, RecordsTheSineInBlocksAndStopsCleanly) {
   ASSERT_EQ(rec.Start(std::uint32_t(sine)), MMRESULT(MMSYSERR_NOERROR));
   EXPECT_TRUE(rec.Active());
   // Well past the eight queued buffers: each one comes back and is queued again.
-  ASSERT_TRUE(PumpUntil([&] { return blocks >= 12; })) << blocks;
+  ASSERT_TRUE(test::PumpMessagesUntil([&] { return blocks >= 12; })) << blocks;
   EXPECT_EQ(badSizes, 0u);
   EXPECT_GT(peak, 2000);  // a sine, not silence
   // 440 Hz at 8000 samples a second: about 8.8 sign changes in each 10 ms block.
@@ -86,7 +72,7 @@ TEST(WaveIoAudio, RecordsTheSineInBlocksAndStopsCleanly) {
   EXPECT_FALSE(rec.Active());
   const std::size_t after = blocks;
   const DWORD start = GetTickCount();
-  PumpUntil([&] { return GetTickCount() - start > 200; });
+  test::PumpMessagesUntil([&] { return GetTickCount() - start > 200; });
   EXPECT_EQ(blocks, after);
 
   // The same recorder starts again; stopping from inside its own callback is safe.
@@ -95,9 +81,9 @@ TEST(WaveIoAudio, RecordsTheSineInBlocksAndStopsCleanly) {
     if (++blocks == 3) rec.Stop();
   };
   ASSERT_EQ(rec.Start(std::uint32_t(sine)), MMRESULT(MMSYSERR_NOERROR));
-  ASSERT_TRUE(PumpUntil([&] { return !rec.Active(); }));
+  ASSERT_TRUE(test::PumpMessagesUntil([&] { return !rec.Active(); }));
   const DWORD again = GetTickCount();
-  PumpUntil([&] { return GetTickCount() - again > 200; });
+  test::PumpMessagesUntil([&] { return GetTickCount() - again > 200; });
   EXPECT_EQ(blocks, 3u);
 }
 
@@ -113,7 +99,7 @@ TEST(WaveIoAudio, PlaysBuffersBackAndDropsBeyondItsQueue) {
   for (int i = 0; i < 6; ++i) accepted += player.Write(block.data(), block.size());
   EXPECT_EQ(accepted, 4);
   EXPECT_EQ(player.BlocksDropped(), 2u);
-  ASSERT_TRUE(PumpUntil([&] { return player.BlocksPlayed() == 4 && player.Queued() == 0; }));
+  ASSERT_TRUE(test::PumpMessagesUntil([&] { return player.BlocksPlayed() == 4 && player.Queued() == 0; }));
   EXPECT_TRUE(player.Write(block.data(), block.size()));
   player.Stop();
   EXPECT_FALSE(player.Write(block.data(), block.size()));
@@ -133,7 +119,7 @@ TEST(WaveIoAudio, TheRecorderFeedsThePlayer) {
   rec.OnData = [&](const std::uint8_t* d, std::size_t n) { player.Write(d, n); };
   ASSERT_EQ(player.Start(std::uint32_t(null)), MMRESULT(MMSYSERR_NOERROR));
   ASSERT_EQ(rec.Start(std::uint32_t(sine)), MMRESULT(MMSYSERR_NOERROR));
-  ASSERT_TRUE(PumpUntil([&] { return player.BlocksPlayed() >= 10; }));
+  ASSERT_TRUE(test::PumpMessagesUntil([&] { return player.BlocksPlayed() >= 10; }));
   rec.Stop();
   player.Stop();
 }
