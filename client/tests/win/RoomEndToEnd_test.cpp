@@ -13,6 +13,7 @@
 #include "client/win/ClientEngineHelper.h"
 #include "client/win/LoginHintForm.h"
 #include "client/win/RoomForm.h"
+#include "client/tests/win/RoomWindowSupport.h"
 #include "shared/Md5.h"
 #include "shared/win/Win32Platform.h"
 #include "socketlink/tests/win/LinkTestSupport.h"
@@ -27,7 +28,6 @@
 namespace rk {
 namespace {
 
-constexpr std::uint32_t kLoopback = 0x0100007F;
 constexpr std::int32_t kRoomId = 10086, kOwner = 50;
 
 // The folder of the test program, with its trailing backslash.
@@ -77,20 +77,11 @@ class SharedSealsTest : public ::testing::Test {
     ASSERT_EQ(control.Command("CTRL"), "OK roomserver");
   }
   TfrmRoom* Open(TfrmHall& hall, std::int32_t user) {
-    RoomEnv env;
-    env.programDir = programDir;
-    env.engines = &engines;
-    env.clock = &clock;
-    env.files = &files;
+    RoomEnv env = test::BasicRoomEnv(programDir, engines, clock, files);
     env.seals = &seals;  // one table and one pair of picture lists for every window
     env.sealBitmaps = &sealBitmaps;
     env.sealPngs = &sealPngs;
-    auto* r = new TfrmRoom(hall, env);
-    EXPECT_TRUE(r->created());
-    r->AddServer(kLoopback);
-    r->SetReconnectInterval(8000);
-    r->SetRoomParams({kRoomId, user, "", Md5::HexOf("pw"), static_cast<std::uint16_t>(port), 0});
-    return r;
+    return test::OpenRoom(hall, env, {kRoomId, user, "", Md5::HexOf("pw"), static_cast<std::uint16_t>(port), 0});
   }
   static std::int32_t SealOf(TfrmRoom& room, std::int32_t user) {
     auto e = room.pnlUserList->FindUserEntry(user);
@@ -260,17 +251,8 @@ class OwnerMenuTest : public ::testing::Test {
     ASSERT_EQ(control.Command("CTRL"), "OK roomserver");
   }
   TfrmRoom* Open(TfrmHall& hall) {
-    RoomEnv env;
-    env.programDir = TestProgramFolder();
-    env.engines = &engines;
-    env.clock = &clock;
-    env.files = &files;
-    auto* r = new TfrmRoom(hall, env);
-    EXPECT_TRUE(r->created());
-    r->AddServer(kLoopback);
-    r->SetReconnectInterval(8000);
-    r->SetRoomParams({kRoomId, kOwner, "", Md5::HexOf("pw"), static_cast<std::uint16_t>(port), 0});
-    return r;
+    return test::OpenRoom(hall, test::BasicRoomEnv(TestProgramFolder(), engines, clock, files),
+                          {kRoomId, kOwner, "", Md5::HexOf("pw"), static_cast<std::uint16_t>(port), 0});
   }
   // Clicks the item of the owner's menu on a user's row; false when it is not there or disabled.
   bool Click(TfrmRoom& room, std::int32_t user, const std::string& caption) {
